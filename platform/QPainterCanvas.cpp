@@ -1,0 +1,237 @@
+#include "platform/QPainterCanvas.h"
+
+#include "platform/QtText.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
+#include <QTransform>
+
+#include <cstdlib>
+
+namespace velk {
+namespace {
+
+QColor ToQColor(ColorRef c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+
+// A GDI rectangle (exclusive right/bottom) as the Qt rectangle that an outline
+// of a one-unit pen covers.
+QRect OutlineRect(const Rect& r)
+{
+    Rect n = r.Normalized();
+    return QRect(n.left, n.top, n.Width() - 1, n.Height() - 1);
+}
+
+} // namespace
+
+QPainterCanvas::QPainterCanvas(QPainter& painter) : m_painter(painter)
+{
+    m_pen = QPen(Qt::black, 1);
+    m_brush = QBrush(Qt::white);
+    m_painter.setPen(m_pen);
+    m_painter.setBrush(m_brush);
+}
+
+void QPainterCanvas::SetPen(ColorRef color, int width, int style)
+{
+    Qt::PenStyle s = Qt::SolidLine;
+    switch (style) {
+    case PS_DASH: s = Qt::DashLine; break;
+    case PS_DOT: s = Qt::DotLine; break;
+    case PS_DASHDOT: s = Qt::DashDotLine; break;
+    case PS_DASHDOTDOT: s = Qt::DashDotDotLine; break;
+    case PS_NULL: s = Qt::NoPen; break;
+    default: break;
+    }
+    m_pen = QPen(ToQColor(color), width < 1 ? 1 : width, s, Qt::SquareCap, Qt::MiterJoin);
+    m_painter.setPen(m_pen);
+}
+
+void QPainterCanvas::SetBrush(ColorRef color)
+{
+    m_brush = QBrush(ToQColor(color));
+    m_painter.setBrush(m_brush);
+}
+
+void QPainterCanvas::SetHatchBrush(int hatch, ColorRef color)
+{
+    Qt::BrushStyle s = Qt::HorPattern;
+    switch (hatch) {
+    case HS_VERTICAL: s = Qt::VerPattern; break;
+    case HS_FDIAGONAL: s = Qt::FDiagPattern; break;
+    case HS_BDIAGONAL: s = Qt::BDiagPattern; break;
+    case HS_CROSS: s = Qt::CrossPattern; break;
+    case HS_DIAGCROSS: s = Qt::DiagCrossPattern; break;
+    default: break;
+    }
+    m_brush = QBrush(ToQColor(color), s);
+    m_painter.setBrush(m_brush);
+}
+
+void QPainterCanvas::SetNullBrush()
+{
+    m_brush = QBrush(Qt::NoBrush);
+    m_painter.setBrush(m_brush);
+}
+
+void QPainterCanvas::SetRop2(int rop)
+{
+    m_rop = rop;
+    ApplyRop();
+}
+
+void QPainterCanvas::ApplyRop()
+{
+    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+    switch (m_rop) {
+    case R2_XORPEN: mode = QPainter::RasterOp_SourceXorDestination; break;
+    case R2_NOTXORPEN: mode = QPainter::RasterOp_NotSourceXorDestination; break;
+    case R2_NOT: mode = QPainter::RasterOp_NotDestination; break;
+    default: break;
+    }
+    m_painter.setCompositionMode(mode);
+}
+
+void QPainterCanvas::MoveTo(int x, int y) { m_pos = {x, y}; }
+
+void QPainterCanvas::LineTo(int x, int y)
+{
+    m_painter.drawLine(m_pos.x, m_pos.y, x, y);
+    m_pos = {x, y};
+}
+
+void QPainterCanvas::Rectangle(const Rect& r) { m_painter.drawRect(OutlineRect(r)); }
+void QPainterCanvas::Ellipse(const Rect& r) { m_painter.drawEllipse(OutlineRect(r)); }
+
+void QPainterCanvas::RoundRect(const Rect& r, int w, int h)
+{
+    m_painter.drawRoundedRect(OutlineRect(r), w / 2.0, h / 2.0);
+}
+
+void QPainterCanvas::Polygon(const std::vector<Point>& points)
+{
+    QPolygon poly;
+    for (const Point& p : points)
+        poly << QPoint(p.x, p.y);
+    m_painter.drawPolygon(poly);
+}
+
+void QPainterCanvas::FillRect(const Rect& r, ColorRef color)
+{
+    Rect n = r.Normalized();
+    auto mode = m_painter.compositionMode();
+    m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter.fillRect(QRect(n.left, n.top, n.Width(), n.Height()), ToQColor(color));
+    m_painter.setCompositionMode(mode);
+}
+
+void QPainterCanvas::InvertRect(const Rect& r)
+{
+    Rect n = r.Normalized();
+    auto mode = m_painter.compositionMode();
+    m_painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    m_painter.fillRect(QRect(n.left, n.top, n.Width(), n.Height()), Qt::white);
+    m_painter.setCompositionMode(mode);
+}
+
+void QPainterCanvas::SetPixel(int x, int y, ColorRef color)
+{
+    m_painter.save();
+    m_painter.setPen(QPen(ToQColor(color), 1));
+    m_painter.drawPoint(x, y);
+    m_painter.restore();
+}
+
+QFont QPainterCanvas::ToQFont(const FontSpec& spec)
+{
+    QFont f(ToQString(spec.face));
+    int h = std::abs(spec.height);
+    f.setPixelSize(h > 0 ? h : 12);
+    f.setWeight(spec.weight >= 700 ? QFont::Bold : spec.weight >= 600 ? QFont::DemiBold : QFont::Normal);
+    f.setItalic(spec.italic);
+    f.setUnderline(spec.underline);
+    f.setStrikeOut(spec.strikeOut);
+    f.setStyleStrategy(QFont::NoAntialias);
+    return f;
+}
+
+void QPainterCanvas::SetFont(const FontSpec& spec)
+{
+    m_fontSpec = spec;
+    m_font = ToQFont(spec);
+    if (spec.width > 0) {
+        // Stretch the face so that its average character width is spec.width.
+        QFontMetrics fm(m_font);
+        int avg = fm.averageCharWidth();
+        if (avg > 0)
+            m_font.setStretch(std::max(1, std::min(4000, spec.width * 100 / avg)));
+    }
+    m_painter.setFont(m_font);
+}
+
+void QPainterCanvas::SetTextColor(ColorRef color) { m_textColor = color; }
+void QPainterCanvas::SetBkColor(ColorRef color) { m_bkColor = color; }
+void QPainterCanvas::SetBkTransparent(bool transparent) { m_bkTransparent = transparent; }
+
+void QPainterCanvas::TextOut(int x, int y, const std::string& text)
+{
+    QString s = ToQString(text);
+    QFontMetrics fm(m_font);
+    m_painter.save();
+    m_painter.translate(x, y);
+    if (m_fontSpec.escapement != 0)
+        m_painter.rotate(-m_fontSpec.escapement / 10.0);
+    QRect cell(0, 0, fm.horizontalAdvance(s), fm.height());
+    if (!m_bkTransparent)
+        m_painter.fillRect(cell, ToQColor(m_bkColor));
+    m_painter.setPen(ToQColor(m_textColor));
+    m_painter.drawText(0, fm.ascent(), s);
+    m_painter.restore();
+}
+
+Size QPainterCanvas::GetTextExtent(const std::string& text)
+{
+    QFontMetrics fm(m_font);
+    return {fm.horizontalAdvance(ToQString(text)), fm.height()};
+}
+
+void QPainterCanvas::DrawImage(const Rect& dest, const ImageView& image, const Rect& source)
+{
+    if (!image.pixels || image.width <= 0 || image.height <= 0)
+        return;
+    // Wrap the pixels (0x00RRGGBB, the layout of QImage::Format_RGB32).
+    QImage img(reinterpret_cast<const uchar*>(image.pixels), image.width, image.height,
+               image.stride * 4, QImage::Format_RGB32);
+    if (image.bottomUp)
+        img = img.mirrored(false, true);
+    Rect d = dest;
+    m_painter.drawImage(QRect(d.left, d.top, d.Width(), d.Height()), img,
+                        QRect(source.left, source.top, source.Width(), source.Height()));
+}
+
+void QPainterCanvas::Save()
+{
+    m_saved.push_back({m_pen, m_brush, m_font, m_fontSpec, m_textColor, m_bkColor, m_bkTransparent, m_rop, m_pos});
+    m_painter.save();
+}
+
+void QPainterCanvas::Restore()
+{
+    if (m_saved.empty())
+        return;
+    const State& s = m_saved.back();
+    m_pen = s.pen; m_brush = s.brush; m_font = s.font; m_fontSpec = s.fontSpec;
+    m_textColor = s.textColor; m_bkColor = s.bkColor; m_bkTransparent = s.bkTransparent;
+    m_rop = s.rop; m_pos = s.pos;
+    m_saved.pop_back();
+    m_painter.restore();
+}
+
+void QPainterCanvas::SetClipRect(const Rect& r)
+{
+    Rect n = r.Normalized();
+    m_painter.setClipRect(QRect(n.left, n.top, n.Width(), n.Height()));
+}
+
+} // namespace velk

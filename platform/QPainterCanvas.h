@@ -1,0 +1,69 @@
+// The canvas on a QPainter: the program's windows and the pictures that
+// tests save draw through it.
+#pragma once
+
+#include "platform/Canvas.h"
+
+#include <QBrush>
+#include <QFont>
+#include <QPen>
+#include <vector>
+
+class QPainter;
+
+namespace velk {
+
+class QPainterCanvas : public Canvas {
+public:
+    explicit QPainterCanvas(QPainter& painter);
+
+    void SetPen(ColorRef color, int width, int style) override;
+    void SetBrush(ColorRef color) override;
+    void SetHatchBrush(int hatch, ColorRef color) override;
+    void SetNullBrush() override;
+    void SetRop2(int rop) override;
+    int GetRop2() const override { return m_rop; }
+    void MoveTo(int x, int y) override;
+    void LineTo(int x, int y) override;
+    void Rectangle(const Rect& r) override;
+    void Ellipse(const Rect& r) override;
+    void RoundRect(const Rect& r, int ellipseWidth, int ellipseHeight) override;
+    void Polygon(const std::vector<Point>& points) override;
+    void FillRect(const Rect& r, ColorRef color) override;
+    void InvertRect(const Rect& r) override;
+    void SetPixel(int x, int y, ColorRef color) override;
+    void SetFont(const FontSpec& font) override;
+    void SetTextColor(ColorRef color) override;
+    void SetBkColor(ColorRef color) override;
+    void SetBkTransparent(bool transparent) override;
+    void TextOut(int x, int y, const std::string& text) override;
+    Size GetTextExtent(const std::string& text) override;
+    void DrawImage(const Rect& dest, const ImageView& image, const Rect& source) override;
+    void Save() override;
+    void Restore() override;
+    void SetClipRect(const Rect& r) override;
+
+    QPainter& Painter() { return m_painter; }
+    static QFont ToQFont(const FontSpec& spec);
+
+private:
+    void ApplyRop();
+
+    QPainter& m_painter;
+    QPen m_pen;
+    QBrush m_brush;
+    QFont m_font;
+    FontSpec m_fontSpec;
+    ColorRef m_textColor = 0;
+    ColorRef m_bkColor = 0xFFFFFF;
+    bool m_bkTransparent = false;
+    int m_rop = R2_COPYPEN;
+    Point m_pos;
+    struct State {
+        QPen pen; QBrush brush; QFont font; FontSpec fontSpec;
+        ColorRef textColor, bkColor; bool bkTransparent; int rop; Point pos;
+    };
+    std::vector<State> m_saved;
+};
+
+} // namespace velk

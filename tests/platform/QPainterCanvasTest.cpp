@@ -1,0 +1,60 @@
+#include "platform/QPainterCanvas.h"
+#include "platform/RecordingCanvas.h"
+#include "tests/support/TestKit.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+using namespace velk;
+
+TEST(QPainterCanvas, RectanglesHaveExclusiveRightAndBottomEdges)
+{
+    QImage img(20, 20, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        QPainterCanvas c(p);
+        c.SetPen(MakeRgb(0, 0, 0), 1, PS_SOLID);
+        c.SetBrush(MakeRgb(255, 0, 0));
+        c.Rectangle(Rect(2, 2, 10, 8));
+        c.FillRect(Rect(12, 12, 15, 14), MakeRgb(0, 0, 255));
+    }
+    EXPECT_EQ(img.pixel(2, 2), qRgb(0, 0, 0));
+    EXPECT_EQ(img.pixel(9, 7), qRgb(0, 0, 0));     // last pixel of the outline
+    EXPECT_EQ(img.pixel(10, 8), qRgb(255, 255, 255));
+    EXPECT_EQ(img.pixel(5, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(12, 12), qRgb(0, 0, 255));
+    EXPECT_EQ(img.pixel(14, 13), qRgb(0, 0, 255));
+    EXPECT_EQ(img.pixel(15, 14), qRgb(255, 255, 255));
+    img.save(QString::fromStdString(test::OutputFolder() + "/canvas-rect.png"));
+}
+
+TEST(QPainterCanvas, XorTwiceRestoresAndImagesDrawBottomUp)
+{
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(qRgb(10, 20, 30));
+    const uint32_t px[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FFFFFF};   // 2x2, bottom row first
+    {
+        QPainter p(&img);
+        QPainterCanvas c(p);
+        c.InvertRect(Rect(0, 0, 4, 4));
+        c.InvertRect(Rect(0, 0, 4, 4));
+        ImageView v{2, 2, px, 2, true};
+        c.DrawImage(Rect(4, 4, 6, 6), v, Rect(0, 0, 2, 2));
+    }
+    EXPECT_EQ(img.pixel(1, 1), qRgb(10, 20, 30));
+    EXPECT_EQ(img.pixel(4, 4), qRgb(0, 0, 255));     // top-left = first pixel of the top (second stored) row
+    EXPECT_EQ(img.pixel(4, 5), qRgb(255, 0, 0));
+}
+
+TEST(RecordingCanvas, RecordsCalls)
+{
+    RecordingCanvas c;
+    c.SetFont(FontSpec{"Arial", 20, 10});
+    c.Rectangle(Rect(1, 2, 3, 4));
+    c.TextOut(5, 6, "AB");
+    EXPECT_EQ(c.GetTextExtent("ABC"), (Size{30, 20}));
+    EXPECT_EQ(c.CallsStartingWith("Rectangle"), (std::vector<std::string>{"Rectangle 1,2,3,4"}));
+    EXPECT_EQ(c.calls.back(), "TextOut 5,6 AB");
+}

@@ -1,0 +1,91 @@
+#include "tests/support/TestKit.h"
+
+#include "platform/Paths.h"
+#include "platform/SettingsStore.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace velk::test {
+namespace {
+
+struct TempRoot {
+    std::string path;
+    TempRoot()
+    {
+        std::string base = std::filesystem::temp_directory_path().string() + "/velk-test-XXXXXX";
+        std::string buf = base;
+        if (!::mkdtemp(buf.data()))
+            throw std::runtime_error("cannot create a temporary folder");
+        path = buf;
+    }
+    ~TempRoot()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+TempRoot& Root()
+{
+    static TempRoot root;
+    return root;
+}
+
+int g_counter = 0;
+
+} // namespace
+
+const std::string& TempFolder() { return Root().path; }
+
+std::string NewTempFolder(const std::string& hint)
+{
+    std::string p = TempFolder() + "/" + hint + std::to_string(++g_counter);
+    std::filesystem::create_directories(p);
+    return p;
+}
+
+std::string OutputFolder()
+{
+    const char* env = std::getenv("VELK_TEST_OUTPUT");
+    std::string p = env && *env ? std::string(env) : TempFolder() + "/output";
+    std::filesystem::create_directories(p);
+    return p;
+}
+
+std::string FreshSettings()
+{
+    std::string p = NewTempFolder("settings") + "/VELK.ini";
+    SettingsStore::Instance().SetFile(p);
+    return p;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void SetUpTestProcess()
+{
+    // Nothing a test does may touch the real user's settings or files.
+    std::string home = NewTempFolder("home");
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
+    FreshSettings();
+}
+
+} // namespace velk::test
