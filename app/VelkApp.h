@@ -1,0 +1,194 @@
+// The application object: every setting of the program lives here as plain
+// members, read and written through the settings store, and every subsystem
+// reads them through the one global instance `theApp`.
+//
+// This header holds the core of the class (settings, profiles, the
+// additional-font table, run-time flags, document notifications); it carries
+// no GUI types. The start-up, shut-down and idle members that need windows
+// are declared below as well but implemented in the app_ui library.
+#pragma once
+
+#include "platform/DocView.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// The printer parameter set: one member per settings key, named as the key.
+struct PrinterSettings {
+    int Model = 12;
+    int ModelLISTA = 16;
+    int PrinterSX = 0;
+    std::string NomeStampante;
+    int Var_Mode = 0;
+    int CaratteriSpec = 0;
+    int FiltroCodici = 0;
+    int LoopInf = 0;
+    int PartenzaAut = 0;
+    int Pick = 0;
+    int StartPr = 0;
+    int StartApp = 0;
+    int Charset = 0;
+    int Applicatore = 0;
+    int Startprliv = 1;
+    int Startprmode = 0;
+    int Startprtime = 5;
+    int Pickliv = 1;
+    int Outauxliv = 1;
+    int IndRs485 = 0;
+    int Rs485On = 0;
+    std::string IPaddress;
+    int IPport = 4001;
+    int CfgAbicarta = 0;
+    int CfgAbicontrasto = 0;
+    int CfgAbivelocita = 0;
+    int CfgEcotrimmer = 1;
+    int CfgTrimmer = 50;
+    int CfgTipocarta = 0;
+    int CfgVelocita = 80;
+    std::string CfgCustomcommandA;
+    std::string CfgCustomcommandB;
+    int PortSpeed = 2;
+    int PortParity = 0;
+    int PortDatabits = 1;
+    int PortStopbits = 0;
+    int PortXonXoff = 0;
+    int PortFlussoHardware = 1;
+    int RTC_Mode = 1;
+    std::string Port;
+    int UsaStampanteinetichetta = 0;
+    int OldAddonFonts = 0;
+    int Codepage = 0;
+    int OffsetAdj = -90;
+
+    friend bool operator==(const PrinterSettings&, const PrinterSettings&) = default;
+};
+
+// Section "General".
+struct GeneralSettings {
+    int NumberOfUndo = 6;        // "Number of Undo"
+    int GrigliaAttiva = 0;       // "Griglia Attiva"
+    int GrigliaPasso = 1;        // "Griglia Passo"
+    int OutputCommenti = 0;
+    int CopieInKeypad = 0;
+    int DocumentoSingolo = 0;
+    int StileStampa = 0;
+
+    friend bool operator==(const GeneralSettings&, const GeneralSettings&) = default;
+};
+
+// Section "Directory".
+struct DefaultDirectories {
+    std::string DirEtichette;    // labels
+    std::string DirLogo;         // logos
+    std::string DirOutput;       // file output
+    std::string DirDatabase;     // databases
+    std::string DirKeypad;       // keypad archives
+    std::string DirConfig;       // configurations
+
+    friend bool operator==(const DefaultDirectories&, const DefaultDirectories&) = default;
+};
+
+// One additional printer font (font numbers 11..122 are entries 0..111),
+// filled from the bytes of its font file.
+struct AddonFontEntry {
+    std::array<unsigned char, 224> widths{};   // width in dots of codes 32..255
+    int32_t spacing = 0;
+    int32_t codePage = 0;
+    int32_t cellWidth = 0;
+    int32_t cellHeight = 0;
+    int32_t regular = 0;
+    int32_t bold = 0;
+    int32_t italic = 0;
+    int32_t underline = 0;
+    std::array<char, 32> faceName{};
+    std::array<char, 32> fontName{};
+
+    // The names as texts: at most 32 bytes, up to the first NUL.
+    std::string FaceName() const;
+    std::string FontName() const;
+    void SetFontName(const std::string& name);
+    // An entry whose font name is "***" holds no font.
+    bool IsEmpty() const { return FontName() == "***"; }
+};
+
+constexpr int kAddonFontCount = 112;
+
+// The application's document notifications.
+enum AppNotification : int {
+    NOTIFY_PRINTER_CHANGED = 115,
+    NOTIFY_UNDO_LEVELS_CHANGED = 128,
+    NOTIFY_TAKE_ACTIVE_PROFILE = 129,
+};
+
+class CLanguageSupport;
+class CSplashDlg;
+
+class CVelkApp {
+public:
+    CVelkApp();
+    ~CVelkApp();
+    CVelkApp(const CVelkApp&) = delete;
+    CVelkApp& operator=(const CVelkApp&) = delete;
+
+    // ---- settings ----
+    PrinterSettings m_printer;          // the active printer profile
+    GeneralSettings m_general;
+    DefaultDirectories m_dirs;
+    std::array<AddonFontEntry, kAddonFontCount> m_addonFonts{};
+
+    // ---- run-time members, never written to the settings ----
+    int m_bUnattendedOutput = 0;        // a file channel takes its name without asking
+    int m_bClipboardHasData = 0;
+    int m_bDownloadMode = 0;
+    int m_nDownloadNumber = 0;
+    int m_nNextDownloadNumber = 0;
+    int m_nDownloadObjectCounter = 0;
+    int m_nLoadVersion = 0;             // version of the label file being read
+    int m_nSaveVersion = 410;           // version the next save writes
+
+    // Sets every member to the value the constructor gives it.
+    void ResetToConstructorValues();
+
+    // Reads the 44 keys of the printer parameter set from the section.
+    void LoadPrinterSettings(const std::string& section);
+    // Writes the 44 keys to the section.
+    void SavePrinterSettings(const std::string& section);
+    // Writes the active profile to "Printer" and tells every label document
+    // that the printer changed.
+    void SaveActivePrinter();
+    // Loads numbered profile n ("Printer_%02i") into the active set, with the
+    // defaults of numbered profiles.
+    void LoadNumberedPrinter(int n);
+
+    void LoadGeneralSettings();
+    void SaveGeneralSettings();
+    void LoadAddonFonts();
+
+    // The folder of the program, with a trailing "/".
+    std::string ProgramFolder() const;
+    // The default of every "Directory" key.
+    static std::string DefaultDirectory();
+
+    // ---- documents ----
+    // The open label documents, in the order they were opened; documents add
+    // and remove themselves.
+    velk::DocumentList m_labelDocuments;
+    // Calls OnAppNotify(code) of every open label document; false at the
+    // first that returns false.
+    bool NotifyDocuments(int code);
+    // Sends the hint to every view of every open label document; false at
+    // the first that returns false.
+    bool NotifyViews(int code);
+
+    // ---- members implemented with the user interface (app_ui) ----
+    CLanguageSupport* m_language = nullptr;
+    CSplashDlg* m_splash = nullptr;
+    uint32_t m_dwSplashStart = 0;
+};
+
+// Section names of the profiles.
+std::string NumberedPrinterSection(int n);   // "Printer_%02i"
+
+// The one application object.
+extern CVelkApp theApp;

@@ -1,0 +1,2 @@
+# The application object's settings, printer profiles and model tables.
+list(APPEND VELK_CORE_SOURCES VelkApp.cpp PrinterModels.cpp)
