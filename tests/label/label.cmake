@@ -1,5 +1,10 @@
 velk_test(label_tests
   SOURCES
     VelTest.cpp
+    ArchiveTest.cpp
+    LabelFileTest.cpp
+    FieldList.cpp
+    LabelFixtures.cpp
+    TestObjects.cpp
   DEPS label
 )
