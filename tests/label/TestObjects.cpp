@@ -36,6 +36,8 @@ void CTestObject::Serialize(velk::Archive& ar)
 
 bool CTestObject::IsVariable()
 {
+    if (!IsDataObjectType(m_type))
+        return false;
     return m_nDataKind == DATA_VARIABLE || m_nDataKind == DATA_SOFTWARE_COUNTER || m_nDataKind == DATA_PC_TIME;
 }
 

@@ -28,10 +28,10 @@ public:
     void Serialize(velk::Archive& ar) override;
     int GetType() override { return m_type; }
     bool IsVariable() override;
-    bool IsKeyboardVariable() override { return m_nDataKind == DATA_VARIABLE && m_nSource == 0; }
-    bool IsFileVariable() override { return m_nDataKind == DATA_VARIABLE && m_nSource == 1; }
-    bool IsCombinedVariable() override { return m_nDataKind == DATA_VARIABLE && m_nSource == 2; }
-    bool IsSerialVariable() override { return m_nDataKind == DATA_VARIABLE && m_nSource == 3; }
+    bool IsKeyboardVariable() override { return IsDataObjectType(m_type) && m_nDataKind == DATA_VARIABLE && m_nSource == 0; }
+    bool IsFileVariable() override { return IsDataObjectType(m_type) && m_nDataKind == DATA_VARIABLE && m_nSource == 1; }
+    bool IsCombinedVariable() override { return IsDataObjectType(m_type) && m_nDataKind == DATA_VARIABLE && m_nSource == 2; }
+    bool IsSerialVariable() override { return IsDataObjectType(m_type) && m_nDataKind == DATA_VARIABLE && m_nSource == 3; }
     void Scale(double fx, double fy) override;
     void AdaptFontToModel(int oldIndex, int newIndex) override;
     int AssignDefaultName(int next) override;
