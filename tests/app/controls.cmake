@@ -1,0 +1,7 @@
+# The owner-drawn controls: the face arithmetic without windows, the widgets
+# on the offscreen platform.
+velk_test(app_buttonface_tests
+  SOURCES
+    ButtonFaceTest.cpp
+  DEPS app
+)
