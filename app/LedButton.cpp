@@ -202,11 +202,13 @@ void CLedButton::paintEvent(QPaintEvent*)
         const ColorRef fill = m_bDisabled ? FromQColor(palette().color(QPalette::Dark)) : (m_bOn ? m_crOn : m_crOff);
         canvas.SetPen(kLampBack, 1, PS_SOLID);
         canvas.SetBrush(fill);
-        canvas.Ellipse(lamp);
+        if (!lamp.IsEmpty())   // a lamp of no size draws nothing
+            canvas.Ellipse(lamp);
         Rect inner = lamp;
         inner.Inflate(-1, -1);
         canvas.SetPen(m_crOff, 1, PS_SOLID);
-        canvas.Ellipse(inner);
+        if (!inner.IsEmpty())
+            canvas.Ellipse(inner);
         m_rcLamp = QRect(lamp.left, lamp.top, lamp.Width(), lamp.Height());
     }
 

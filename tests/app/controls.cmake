@@ -5,3 +5,8 @@ velk_test(app_buttonface_tests
     ButtonFaceTest.cpp
   DEPS app
 )
+velk_test(app_controls_tests GUI
+  SOURCES
+    LedButtonTest.cpp
+  DEPS app_ui
+)
