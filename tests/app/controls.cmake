@@ -7,6 +7,7 @@ velk_test(app_buttonface_tests
 )
 velk_test(app_controls_tests GUI
   SOURCES
+    HyperLinkTest.cpp
     LedButtonTest.cpp
   DEPS app_ui
 )
