@@ -21,7 +21,6 @@ inline QImage Picture(QWidget& w, const std::string& saveAs = "")
     return img;
 }
 
-inline QRgb Rgb(int r, int g, int b) { return qRgb(r, g, b); }
 
 inline int CountColour(const QImage& img, QRgb c, QRect area = QRect())
 {

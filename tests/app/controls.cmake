@@ -8,6 +8,8 @@ velk_test(app_buttonface_tests
 velk_test(app_controls_tests GUI
   SOURCES
     HyperLinkTest.cpp
+    IconButtonTest.cpp
     LedButtonTest.cpp
+    SkinButtonTest.cpp
   DEPS app_ui
 )
