@@ -31,11 +31,13 @@ struct OpenerRecorder {
 // A dialog holding one link, recording the notifications it receives and
 // answering the one before a launch.
 struct LinkDialog {
-    QWidget parent;
-    CHyperLink* link = new CHyperLink(&parent);
+    // The records outlive the window: closing it still tells the link it
+    // lost the focus.
     std::vector<int> codes;
     std::vector<HyperLinkNotify> records;
     int launchAnswer = 1;
+    QWidget parent;
+    CHyperLink* link = new CHyperLink(&parent);
 
     LinkDialog()
     {
