@@ -95,7 +95,9 @@ public:
 
     // Null means empty. Both repaint.
     void SetLinkText(const char* text);
+    void SetLinkText(const std::string& text) { SetLinkText(text.c_str()); }
     void SetUrl(const char* url);
+    void SetUrl(const std::string& url) { SetUrl(url.c_str()); }
     void SetShellExecuteInfo(const ShellExecuteRecord& record);
     // Only the low 24 bits of each mask count; returns the previous flags.
     uint32_t ModifyFlags(uint32_t clear, uint32_t set);

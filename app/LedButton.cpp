@@ -31,7 +31,7 @@ CLedButton::~CLedButton() = default;
 
 void CLedButton::SubclassStyle(uint32_t style)
 {
-    m_dwStyle = (style & ~BS_TYPEMASK_LED) | BS_OWNERDRAW;
+    m_dwStyle = (style & ~kTypeBits) | kOwnerDraw;
     update();
 }
 
@@ -139,7 +139,7 @@ void CLedButton::SetTooltipText(int textId)
 
 int CLedButton::SetCheck(int state)
 {
-    SetOn(state == BST_CHECKED || state == BST_INDETERMINATE, true);
+    SetOn(state == kChecked || state == kIndeterminate, true);
     return 0;
 }
 
@@ -176,7 +176,7 @@ void CLedButton::paintEvent(QPaintEvent*)
     const int size = m_nLampSize;
 
     Rect lamp, caption = rc;
-    if (m_dwStyle & BS_LEFTTEXT) {
+    if (m_dwStyle & kLeftText) {
         lamp.left = rc.right - size;
         lamp.right = rc.right;
         caption.right = lamp.left - 3;
@@ -217,10 +217,10 @@ void CLedButton::paintEvent(QPaintEvent*)
     if (text.isEmpty())
         return;
     int flags = Qt::TextWordWrap | Qt::AlignVCenter;
-    const uint32_t align = m_dwStyle & BS_CENTER;
-    if (align == BS_CENTER)
+    const uint32_t align = m_dwStyle & kAlignCenter;
+    if (align == kAlignCenter)
         flags |= Qt::AlignHCenter;
-    else if (align == BS_RIGHT)
+    else if (align == kAlignRight)
         flags |= Qt::AlignRight;
     else
         flags |= Qt::AlignLeft;

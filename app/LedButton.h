@@ -13,22 +13,21 @@
 
 namespace velk {
 
-// Button style bits of the dialog templates that the lamp honours.
-constexpr uint32_t BS_TYPEMASK_LED = 0x1F;   // the button-type bits the lamp replaces
-constexpr uint32_t BS_OWNERDRAW = 0x0B;
-constexpr uint32_t BS_LEFTTEXT = 0x20;
-constexpr uint32_t BS_LEFT = 0x100;
-constexpr uint32_t BS_RIGHT = 0x200;
-constexpr uint32_t BS_CENTER = 0x300;
-
-// Check states.
-constexpr int BST_UNCHECKED = 0;
-constexpr int BST_CHECKED = 1;
-constexpr int BST_INDETERMINATE = 2;
-
 class CLedButton : public QAbstractButton {
     Q_OBJECT
 public:
+    // Button style bits of the dialog templates that the lamp honours.
+    static constexpr uint32_t kTypeBits = 0x1F;   // the button-type bits the lamp replaces
+    static constexpr uint32_t kOwnerDraw = 0x0B;
+    static constexpr uint32_t kLeftText = 0x20;
+    static constexpr uint32_t kAlignLeft = 0x100;
+    static constexpr uint32_t kAlignRight = 0x200;
+    static constexpr uint32_t kAlignCenter = 0x300;
+    // Check states.
+    static constexpr int kUnchecked = 0;
+    static constexpr int kChecked = 1;
+    static constexpr int kIndeterminate = 2;
+
     explicit CLedButton(QWidget* parent = nullptr);
     ~CLedButton() override;
 
@@ -63,12 +62,13 @@ public:
 
     // Nothing for a null text (or a number without a text).
     void SetTooltipText(const char* text);
+    void SetTooltipText(const std::string& text) { SetTooltipText(text.c_str()); }
     void SetTooltipText(int textId);
 
     // The check-state messages: 1 (checked) and 2 (indeterminate) light the
     // lamp, any other state turns it off, with a repaint; the result is 0.
     int SetCheck(int state);
-    int GetCheck() const { return m_bOn ? BST_CHECKED : BST_UNCHECKED; }
+    int GetCheck() const { return m_bOn ? kChecked : kUnchecked; }
 
     bool IsHover() const { return m_bHover != 0; }
     // The rectangle the lamp took at the last paint.
@@ -87,7 +87,7 @@ private:
     void EndHover();
     bool StoreIcon(const QIcon& icon, QIcon& slot, int& cx, int& cy);
 
-    uint32_t m_dwStyle = BS_OWNERDRAW;
+    uint32_t m_dwStyle = kOwnerDraw;
     int m_bHover = 0;
     int m_bOn = 0;
     bool m_bDisabled = false;

@@ -73,24 +73,24 @@ TEST(LedButton, DefaultsAndLampSize)
 TEST(LedButton, CheckStateLightsTheLamp)
 {
     struct Case { int state; bool lit; };
-    const Case cases[] = {{BST_CHECKED, true}, {BST_INDETERMINATE, true}, {BST_UNCHECKED, false}, {3, false}, {-1, false}};
+    const Case cases[] = {{CLedButton::kChecked, true}, {CLedButton::kIndeterminate, true}, {CLedButton::kUnchecked, false}, {3, false}, {-1, false}};
     CLedButton led;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
         led.SetOn(!c.lit, false);
         EXPECT_EQ(led.SetCheck(c.state), 0);
         EXPECT_EQ(led.IsOn(), c.lit);
-        EXPECT_EQ(led.GetCheck(), c.lit ? BST_CHECKED : BST_UNCHECKED);
+        EXPECT_EQ(led.GetCheck(), c.lit ? CLedButton::kChecked : CLedButton::kUnchecked);
     }
 }
 
 TEST(LedButton, SubclassingMakesTheButtonOwnerDrawn)
 {
     CLedButton led;
-    led.SubclassStyle(0x50010000u | BS_LEFTTEXT | BS_RIGHT | 0x3);   // an auto check box
-    EXPECT_EQ(led.ButtonStyle(), 0x50010000u | BS_LEFTTEXT | BS_RIGHT | BS_OWNERDRAW);
+    led.SubclassStyle(0x50010000u | CLedButton::kLeftText | CLedButton::kAlignRight | 0x3);   // an auto check box
+    EXPECT_EQ(led.ButtonStyle(), 0x50010000u | CLedButton::kLeftText | CLedButton::kAlignRight | CLedButton::kOwnerDraw);
     led.SubclassStyle(0x1F);
-    EXPECT_EQ(led.ButtonStyle(), BS_OWNERDRAW);
+    EXPECT_EQ(led.ButtonStyle(), CLedButton::kOwnerDraw);
 }
 
 // The lamp colours of the program's users: the terminal's modem lines and
@@ -117,7 +117,7 @@ TEST(LedButton, LampColoursByState)
         CLedButton led;
         led.resize(120, 30);
         led.setText(QStringLiteral("CTS"));
-        led.SubclassStyle(c.leftText ? BS_LEFTTEXT : 0);
+        led.SubclassStyle(c.leftText ? CLedButton::kLeftText : 0);
         led.SetColors(c.on, c.off);
         ASSERT_TRUE(led.SetLampSize(c.size));
         led.SetOn(c.lit, true);
@@ -186,7 +186,7 @@ TEST(LedButton, CaptionPlacement)
     const Case cases[] = {
         {"lamp 15, left aligned", 15, 0, 18, 156, 21, 24, true},
         {"lamp 0, left aligned", 0, 0, 3, 156, 6, 9, true},
-        {"lamp 15 on the right, right aligned", 15, BS_LEFTTEXT | BS_RIGHT, 3, 141, 135, 138, false},
+        {"lamp 15 on the right, right aligned", 15, CLedButton::kLeftText | CLedButton::kAlignRight, 3, 141, 135, 138, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
