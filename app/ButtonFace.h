@@ -32,7 +32,7 @@ void SetSystemButtonFaceColor(ColorRef color);
 struct ButtonFaceParams {
     double edgeWidth = 2.0;           // width A of the soft edge of every circle
     double radius = 10.0;             // outer radius R of the face
-    double borderRatio = 0.2;         // width of the border ring as a part of R
+    double borderRatio = 0.2;         // width of the border ring as a fraction of R
     double borderShading = 0.5;       // darkening of the ring towards its edges
     double faceShading = 0.5;         // darkening of the face towards its rim
     double highlightX = 0.0;          // highlight centre, from the face centre
