@@ -65,8 +65,9 @@ TEST(SkinButton, CaptionDefaults)
 
     // A face the desktop lacks falls back to DejaVu Sans, bold, a 16-pixel cell.
     const QFont& qf = button.CaptionQFont();
-    if (!QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
+    if (!QFontDatabase::hasFamily(QStringLiteral("Tahoma"))) {
         EXPECT_EQ(QFontInfo(qf).family(), QStringLiteral("DejaVu Sans"));
+    }
     EXPECT_EQ(qf.weight(), QFont::Bold);
     EXPECT_LE(QFontMetrics(qf).height(), 16);
     EXPECT_GE(QFontMetrics(qf).height(), 14);
@@ -188,8 +189,9 @@ TEST(SkinButton, CaptionsInTheColourOfEachRow)
         };
         EXPECT_GT(near(colours[row], row), 3);
         for (int other = 0; other < 5; ++other)
-            if (other != row)
+            if (other != row) {
                 EXPECT_EQ(near(colours[other], row), 0) << "colour of row " << other;
+            }
     }
     Picture(button, "skinbutton-caption.png");
 }
