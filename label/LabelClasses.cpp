@@ -1,0 +1,13 @@
+// The label-object classes of this library, registered with the class
+// registry when it is first used. Each object class adds its registration
+// here (name, schema 1, insert command id, its two factories), for example
+//     registry.Register({"CBox", 1, TYPE_BOX, [] { return new CBox; },
+//                        [](int index) { return new CBox(index); }});
+// Read-only classes (the legacy counters and clocks) leave createWithIndex
+// empty.
+#include "label/ObjectArchive.h"
+
+void RegisterLabelClasses(VelClassRegistry& registry)
+{
+    (void)registry;
+}

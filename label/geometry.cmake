@@ -1,0 +1,2 @@
+# Label geometry by printer model.
+list(APPEND VELK_CORE_SOURCES LabelGeometry.cpp)

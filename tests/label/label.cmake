@@ -1,0 +1,5 @@
+velk_test(label_tests
+  SOURCES
+    VelTest.cpp
+  DEPS label
+)
