@@ -258,6 +258,7 @@ bool CPrinterPort::OpenTcp(const PortOpenParams& p)
     }
     m_pSocket->SetLinger(kLingerSeconds);
     m_pSocket->SetSendBuffer(kSendBufferBytes);
+    m_pSocket->SetNoDelay();
     m_store.clear();
     m_store.reserve(kStoreBlock * 2);
     return true;

@@ -268,6 +268,14 @@ TEST_F(SerialChannel, StatusAnswerToARequest)
     while (answer.size() < 7 && port.ReadBytes(1))
         answer += port.GetReceivedText();
     EXPECT_EQ(answer, "S0123\r\n");
+
+    // The end-of-label character after each printed label.
+    printer->AnswerOn("?01&\r\n", "\x12");
+    for (int label = 0; label < 3; ++label) {
+        port.WriteString("?01&\r\n");
+        EXPECT_TRUE(port.ReadExpectedChar('\x12')) << label;
+    }
+    EXPECT_FALSE(port.ReadExpectedChar('\x12'));   // no fourth label printed
 }
 
 TEST_F(SerialChannel, DataReceiveWindowWaitsUntilDataOrStop)
