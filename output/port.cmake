@@ -18,12 +18,14 @@ list(APPEND VELK_CORE_SOURCES
   OutputUi.cpp
   Ping.cpp
   PortDevices.cpp
+  PortProfile.cpp
   PortSocket.cpp
   PrinterPort.cpp
   PrintJob.cpp
 )
-list(APPEND VELK_CORE_DEPS platform_io)
+list(APPEND VELK_CORE_DEPS platform_io app)
 
 list(APPEND VELK_UI_SOURCES
   ProgressWindows.cpp
 )
+list(APPEND VELK_UI_DEPS app_ui)
