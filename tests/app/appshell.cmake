@@ -1,0 +1,12 @@
+velk_test(app_shell_tests
+  SOURCES
+    AppShellCoreTest.cpp
+  DEPS app
+)
+velk_test(app_shell_ui_tests GUI
+  SOURCES
+    AppShellUiTest.cpp
+  DEPS app_ui
+)
+# the tests start the program's start-up on the runtime files beside them
+add_dependencies(app_shell_ui_tests velk_res)
