@@ -189,7 +189,7 @@ CLabelChildWindow::CLabelChildWindow(velk::Document& doc)
     QObject::connect(area->horizontalScrollBar(), &QScrollBar::valueChanged, top, [top] { top->update(); });
     QObject::connect(area->verticalScrollBar(), &QScrollBar::valueChanged, left, [left] { left->update(); });
     m_view->OnDocumentHint(HINT_RELAYOUT, nullptr);
-    resize(640, 420);
+    resize(900, 620);
 }
 
 bool CStandInDBDoc::Read(const std::string& path)
