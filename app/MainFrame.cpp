@@ -103,7 +103,13 @@ CLayoutToolBar::CLayoutToolBar(QWidget* parent) : QToolBar(QStringLiteral("Layou
 
 CMainFrame::CMainFrame() { setObjectName(QStringLiteral("MainFrame")); }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    // the children go after this class's part of the frame: none of their
+    // signals may reach it then
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+}
 
 QAction* CMainFrame::MakeAction(unsigned id, const QString& text, const QString& tip)
 {
