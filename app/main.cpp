@@ -1,17 +1,29 @@
 // The program's entry point.
+#include "app/VelkApp.h"
+#include "app/WindowPlacement.h"
 #include "platform/QtServices.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QFile>
+
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VELK"));
     velk::InstallQtServices();
-    QMainWindow frame;
-    frame.setWindowTitle(QStringLiteral("VELK"));
-    frame.resize(1024, 768);
-    frame.show();
-    return qapp.exec();
+    theApp.InitApplication();
+
+    // the program's own arguments (Qt has taken out its options), as the
+    // file system's bytes
+    std::vector<std::string> args;
+    const QStringList qargs = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < qargs.size(); ++i)
+        args.push_back(QFile::encodeName(qargs[i]).toStdString());
+
+    if (!theApp.InitInstance(args, SW_SHOWNORMAL))
+        return theApp.ExitInstance();
+    return theApp.Run();
 }
