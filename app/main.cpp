@@ -1,6 +1,8 @@
 // The program's entry point.
 #include "app/VelkApp.h"
+#include "app/MainFrame.h"
 #include "app/WindowPlacement.h"
+#include "output/ProgressWindows.h"
 #include "platform/QtServices.h"
 
 #include <QApplication>
@@ -14,6 +16,7 @@ int main(int argc, char** argv)
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VELK"));
     velk::InstallQtServices();
+    InstallQtOutputUi(nullptr);
     theApp.InitApplication();
 
     // the program's own arguments (Qt has taken out its options), as the
@@ -25,5 +28,8 @@ int main(int argc, char** argv)
 
     if (!theApp.InitInstance(args, SW_SHOWNORMAL))
         return theApp.ExitInstance();
+    // The printer's progress windows and the Save dialog of file output sit
+    // over the main frame.
+    InstallQtOutputUi(theApp.m_pMainWnd);
     return theApp.Run();
 }
