@@ -1,0 +1,34 @@
+// One job at a time. Printing, downloads and transfers run on the
+// user-interface thread and pump messages while they run, so the user can
+// reach other commands meanwhile; a second job, or closing the document of
+// the running one, must then be refused, never run nested.
+//
+//     PrintJobGuard job;
+//     if (!job.Acquire())   // shows "Process running.\nRetry !" when busy
+//         return;
+//     ... the job; the flag is released when job goes out of scope
+#pragma once
+
+class PrintJobGuard {
+public:
+    PrintJobGuard() = default;
+    ~PrintJobGuard() { Release(); }
+    PrintJobGuard(const PrintJobGuard&) = delete;
+    PrintJobGuard& operator=(const PrintJobGuard&) = delete;
+
+    // Takes the process-wide job flag. When another job holds it: false,
+    // after string 123 "Process running.\nRetry !" (warning icon) unless quiet.
+    bool Acquire(bool quiet = false);
+    void Release();
+    bool Held() const { return m_held; }
+
+    // True while any job runs.
+    static bool JobRunning();
+    // For the commands that must not run during a job (closing the job's
+    // document, an automation command): false after the message when a job
+    // runs.
+    static bool RefuseWhileRunning(bool quiet = false);
+
+private:
+    bool m_held = false;
+};

@@ -1,0 +1,9 @@
+velk_test(app_settings_tests
+  SOURCES SettingsTest.cpp
+  DEPS app Qt6::Core
+)
+
+velk_test(app_printer_pick_tests GUI
+  SOURCES PrinterPickDlgTest.cpp
+  DEPS app_ui
+)
