@@ -492,6 +492,11 @@ bool CVelkDoc::OnOpenDocument(const std::string& path)
             if (e.cause() != ArchiveException::Refused)
                 velk::MessageBoxId(IDS_UNEXPECTED_FILE_FORMAT, velk::MB_ICONWARNING);
             return false;
+        } catch (const std::exception&) {
+            // A record that could not hold what the file says it holds.
+            DeleteContents();
+            velk::MessageBoxId(IDS_UNEXPECTED_FILE_FORMAT, velk::MB_ICONWARNING);
+            return false;
         }
     }
     m_nDocSaveVersion = LABEL_VERSION_CURRENT;
