@@ -1,0 +1,7 @@
+# Label Settings and Weblane parameters: the values, checks and storing back
+# without windows; the two dialogs on the offscreen platform.
+velk_test(label_settings_tests
+  SOURCES
+    LabelSettingsTest.cpp
+  DEPS label
+)
