@@ -5,3 +5,8 @@ velk_test(label_settings_tests
     LabelSettingsTest.cpp
   DEPS label
 )
+velk_test(label_settings_ui_tests GUI
+  SOURCES
+    LabelSettingsDlgTest.cpp
+  DEPS label_ui
+)
