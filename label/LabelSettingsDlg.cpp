@@ -360,10 +360,13 @@ void CLabelSettingsDlg::OnInitDialog()
 
 void CLabelSettingsDlg::OnResolution(int index)
 {
+    const int previous = m_data.m_nResolutionIndex;
     if (!TakeValues()) {
-        // The values stay as they were, and so does the resolution.
-        Button(108)->setChecked(m_data.m_nResolutionIndex == 0);
-        Button(109)->setChecked(m_data.m_nResolutionIndex == 1);
+        // The limits still belong to the previous resolution, and so do the
+        // buttons.
+        m_data.m_nResolutionIndex = previous;
+        Button(108)->setChecked(previous == 0);
+        Button(109)->setChecked(previous == 1);
         return;
     }
     ChangeResolution(m_data, index);

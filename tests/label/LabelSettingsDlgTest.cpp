@@ -296,8 +296,17 @@ TEST(LabelSettingsDlg, ResolutionButtonsKeepMillimetresAndMoveTheLimits)
     EXPECT_TRUE(ButtonOf(dlg, 109)->isChecked());
     EXPECT_EQ(dlg.m_data.m_nResolutionIndex, 1);
 
+    // A value after the buttons in the exchange order fails as well.
     messages.Clear();
     EditOf(dlg, 103)->setText(QStringLiteral("100"));
+    EditOf(dlg, 104)->setText(QStringLiteral("0"));
+    ButtonOf(dlg, 108)->click();
+    ASSERT_EQ(messages.Ids(), std::vector<int>{61714});
+    EXPECT_TRUE(ButtonOf(dlg, 109)->isChecked());
+    EXPECT_EQ(dlg.m_data.m_nResolutionIndex, 1);
+
+    messages.Clear();
+    EditOf(dlg, 104)->setText(QStringLiteral("1"));
     ButtonOf(dlg, 108)->click();
     EXPECT_TRUE(messages.Ids().empty());
     EXPECT_TRUE(ButtonOf(dlg, 108)->isChecked());
