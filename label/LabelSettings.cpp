@@ -192,16 +192,15 @@ const SavedInt kSavedBeforeDiameter[] = {
 
 bool WeblaneParams::SaveDefaults(velk::SettingsStore& store) const
 {
-    bool ok = true;
     {
+        // One write of the file for the 19 values.
         velk::SettingsStore::Batch batch(store);
         for (const SavedInt& v : kSavedBeforeDiameter)
             store.WriteInt(kSection, v.name, this->*v.member);
         store.WriteString(kSection, "m_fDiametroNastro", velk::FormatC("%.2f", double(m_fDiametroNastro)));
         store.WriteInt(kSection, "m_bRecuperoDinamico", m_bRecuperoDinamico);
     }
-    ok = store.LastError().empty();
-    return ok;
+    return store.LastError().empty();
 }
 
 WeblaneParams WeblaneParams::LoadDefaults(const velk::SettingsStore& store)
