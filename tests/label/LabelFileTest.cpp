@@ -687,7 +687,7 @@ TEST_F(LabelFile, BadFilesAreRefusedAsUnexpectedFormat)
         CVelkDoc doc;
         std::string path = WriteTemp(c.bytes);
         EXPECT_FALSE(doc.OnOpenDocument(path)) << c.what;
-        EXPECT_EQ(messages.Ids(), std::vector<int>{61700}) << c.what;
+        EXPECT_EQ(messages.Ids(), std::vector<int>{61701}) << c.what;
         if (!messages.shown.empty()) {
             EXPECT_EQ(messages.shown[0].text, "Unexpected file format.");
         }
@@ -750,6 +750,7 @@ TEST_F(LabelFile, OpeningTakesTheFirstSnapshotAndLeavesTheDocumentUnmodified)
     CVelkDoc missing;
     EXPECT_FALSE(missing.OnOpenDocument(path + ".none"));
     EXPECT_EQ(messages.Ids(), std::vector<int>{61697});
+    EXPECT_EQ(messages.shown.at(0).text, "Failed to open document " + path + ".none.");
 }
 
 } // namespace

@@ -156,14 +156,16 @@ TestClasses::TestClasses()
         };
         m_classes.push_back(std::make_unique<ScopedVelClass>(info));
     }
+    m_previousText = GetTextServices();
+    m_previousBarcode = GetBarcodeServices();
     SetTextServices(&services);
     SetBarcodeServices(&services);
 }
 
 TestClasses::~TestClasses()
 {
-    SetTextServices(nullptr);
-    SetBarcodeServices(nullptr);
+    SetTextServices(m_previousText);
+    SetBarcodeServices(m_previousBarcode);
 }
 
 CTestObject* NewObject(const std::string& className, velk::Rect rect, int kind, int source, const std::string& name)

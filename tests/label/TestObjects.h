@@ -75,7 +75,8 @@ public:
 };
 
 // Registers CTestObject as CText, CBox, CLine, CBarCode, CUccEan128,
-// CGs1Databar and CEllipse, and installs the services, while it lives.
+// CGs1Databar and CEllipse, and installs the services, while it lives
+// (what was registered and installed before comes back afterwards).
 class TestClasses {
 public:
     TestClasses();
@@ -84,6 +85,8 @@ public:
 
 private:
     std::vector<std::unique_ptr<ScopedVelClass>> m_classes;
+    CTextServices* m_previousText = nullptr;
+    CBarcodeServices* m_previousBarcode = nullptr;
 };
 
 // A new test object of a registered class name ("CText", "CBox"...).
