@@ -1,0 +1,5 @@
+velk_test(output_composer_tests
+  SOURCES
+    ComposerTest.cpp
+  DEPS output label velk_fakeprinter
+)
