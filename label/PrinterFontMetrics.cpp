@@ -1,5 +1,7 @@
 #include "label/PrinterFontMetrics.h"
 
+#include "platform/CodePage.h"
+
 #include <algorithm>
 
 namespace {
@@ -334,6 +336,30 @@ int NominalPreviewCellWidth(int modelCode, const AddonFontTable& addons, int fon
         }
     }
     return PrinterFontCellWidth(modelCode, addons, font);
+}
+
+std::string PrinterCodingToWindows(const std::string& printerText)
+{
+    std::string out = velk::OemToAnsi(printerText);
+    for (size_t i = 0; i < printerText.size(); ++i) {
+        switch (static_cast<unsigned char>(printerText[i])) {
+        case 155: out[i] = static_cast<char>(0xA2); break;
+        case 158: out[i] = static_cast<char>(0xDF); break;
+        case 159: out[i] = static_cast<char>(0xA7); break;
+        case 166: out[i] = static_cast<char>(0xF8); break;
+        case 167: out[i] = static_cast<char>(0xB0); break;
+        default: break;
+        }
+    }
+    return out;
+}
+
+int AddonPreviewCharSet(int codePage)
+{
+    static const int sets[9] = {velk::EASTEUROPE_CHARSET, velk::RUSSIAN_CHARSET, velk::ANSI_CHARSET,
+                                velk::GREEK_CHARSET,      velk::TURKISH_CHARSET, velk::HEBREW_CHARSET,
+                                velk::ARABIC_CHARSET,     velk::BALTIC_CHARSET,  velk::VIETNAMESE_CHARSET};
+    return codePage >= 0 && codePage <= 8 ? sets[codePage] : velk::ANSI_CHARSET;
 }
 
 int CalcPrinterTextWidth(CVel& object, int font, int length, const char* text)

@@ -103,6 +103,22 @@ bool IsOemPreviewPrinterFont(int modelCode, int font);
 // 5, 17 for 7, 28 for 8); the cell width for any other font.
 int NominalPreviewCellWidth(int modelCode, const AddonFontTable& addons, int font);
 
+// The Windows character set of an additional font's preview by its code
+// page: 0 EASTEUROPE, 1 RUSSIAN, 2 ANSI, 3 GREEK, 4 TURKISH, 5 HEBREW,
+// 6 ARABIC, 7 BALTIC, 8 VIETNAMESE; ANSI for any other code page.
+int AddonPreviewCharSet(int codePage);
+
+// The scalable face the preview of a resident font falls back to when its
+// screen face is missing (from fonts-dejavu-core).
+constexpr const char* kFallbackPreviewFace = "DejaVu Sans Mono";
+
+// A text in the printer's coding back in Windows-1252: the five moved codes
+// (155 cent, 158 sharp s, 159 section sign, 166 o slash, 167 degree sign)
+// and code page 850 for the rest ("?" where Windows-1252 lacks a
+// character). The preview uses it to show a printer-coded text in a face of
+// another coding.
+std::string PrinterCodingToWindows(const std::string& printerText);
+
 // The width of a text in a printer font as CalcPrinterTextWidth gives it,
 // the text first mapped with the object's own character-mapping operations
 // (MapEuroSign, ConvertToOem and, for fonts 0..10, MapSpecialChars); for the
