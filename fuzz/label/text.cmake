@@ -1,4 +1,0 @@
-velk_fuzz(fuzz_text_record
-  SOURCES TextRecordFuzz.cpp
-  DEPS label
-)
