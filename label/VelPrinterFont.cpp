@@ -118,19 +118,32 @@ void CVel::DrawPrinterText(velk::Canvas& dc, int font, int orientation, bool inv
             spec.height = cellHeight;
             spec.charSet = velk::ANSI_CHARSET;
         }
-        if (present)
+        // Each character of a scalable face is stretched to its printer
+        // width: the fallback face (monospaced, so its average width is its
+        // advance) and the TrueType faces of fonts 9 and 10.
+        const bool fitEach = !present || font == 9 || font == 10;
+        if (!fitEach)
             layer->SetFont(spec);
         const int nominal = NominalPreviewCellWidth(theApp.m_printer.Model, theApp.m_addonFonts, font);
         int position = quarter ? along : 0;
         for (unsigned char c : s) {
             const int w = advance(c);
-            if (!present) {
-                spec.width = w;
-                layer->SetFont(spec);
-            }
             std::string one(1, static_cast<char>(c));
             if (backToWindows)
                 one = PrinterCodingToWindows(one);
+            if (fitEach) {
+                spec.width = w;
+                layer->SetFont(spec);
+                if (present) {
+                    // The face's average width is not this glyph's advance:
+                    // scale the requested width by what came out.
+                    const int got = layer->GetTextExtent(one).cx;
+                    if (got > 0 && got != w && w > 0) {
+                        spec.width = std::max(1, (w * w + got / 2) / got);
+                        layer->SetFont(spec);
+                    }
+                }
+            }
             if (!quarter)
                 layer->TextOut(position, 0, one);
             else if (preTurned)

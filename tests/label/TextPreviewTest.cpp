@@ -92,8 +92,11 @@ TEST_F(PreviewTest, TrueTypeFacesTurnByTheEscapement)
     CText t(1);
     const Calls calls = Preview(t, 9, 1, 1, 2, "AB");   // ARIALR 30 + 27 - 2 = 55 x 49
     EXPECT_EQ(calls[1], "CreateMonoLayer 49,55");
-    EXPECT_EQ(calls[3], "| SetFont Velk ARIALR 49 0 900 400 0");
+    // Each character is stretched to its printer width (A 30, B 27).
+    EXPECT_EQ(calls[3], "| SetFont Velk ARIALR 49 30 900 400 0");
     EXPECT_EQ(calls[4], "| TextOut 0,55 A");
+    EXPECT_EQ(calls[5], "| SetFont Velk ARIALR 49 27 900 400 0");
+    EXPECT_EQ(calls[6], "| TextOut 0,25 B");
     EXPECT_EQ(calls.back(), "StretchMonoLayer 0,0,49,55 197,154 -98,-55 0");
 }
 
