@@ -550,6 +550,49 @@ TEST_F(TextTest, ConstructionDefaults)
     EXPECT_EQ(made->m_nIndex, 1);
 }
 
+TEST_F(TextTest, LegacySetUpMakesCountersAndClocks)
+{
+    // Font 0 (6 x 8) at magnifications 2 x 1, orientation 0, inverse.
+    CText a(1);
+    a.InitFromTxCounter(50, 60, 0, 0, 0, 0, 1, 2, 1, 7, 1, 500, 2, 3, 1, 3);
+    EXPECT_EQ(a.m_nDataKind, DATA_PRINTER_COUNTER);
+    EXPECT_EQ(a.m_strCounterStart, "7");
+    EXPECT_EQ(a.m_strCounterMin, "1");
+    EXPECT_EQ(a.m_strCounterMax, "500");
+    EXPECT_EQ(a.m_strCounterIncrement, "2");
+    EXPECT_EQ(a.m_nCounterRepeat, 3u);
+    EXPECT_EQ(a.m_nCounterDirection, 1);
+    EXPECT_EQ(a.m_strData, "0007");
+    EXPECT_EQ(a.m_rect, Rect(50, 60, 50 + 4 * 6 * 2, 68));
+    EXPECT_EQ(a.m_bInverse, 1);
+
+    CText b(1);
+    b.InitFromTxCounter16(50, 60, 0, 0, 1, 0, 0, 1, 1, "123456789012", "1", "999999999999", "1", 1, 0, 1);
+    EXPECT_EQ(b.m_strData, "123456789012");
+    EXPECT_EQ(b.m_rect, Rect(50, 60, 58, 60 + 12 * 6));   // turned
+
+    CText c(1);
+    c.InitFromTxCounterSW(50, 60, 0, 0, 0, 0, 0, 1, 1, 3, "42", "5", 2, 1, 2, "XY", 4, 1);
+    EXPECT_EQ(c.m_nDataKind, DATA_SOFTWARE_COUNTER);
+    EXPECT_EQ(c.m_strSwIncrement, "5");
+    EXPECT_EQ(c.m_nSwRepeat, 2);
+    EXPECT_EQ(c.m_nSwLetterRepeat, 4);
+    EXPECT_EQ(c.m_nSwLetterDirection, 1);
+    EXPECT_EQ(c.m_strData, "XY042");
+    EXPECT_TRUE(c.IsVariable());
+
+    CText d(1);
+    d.InitFromRtc(50, 60, 0, 0, 0, 0, 0, 1, 1, 5);
+    EXPECT_EQ(d.m_nDataKind, DATA_PRINTER_CLOCK);
+    EXPECT_EQ(d.m_strData, "05/03/2024");
+
+    CText e(1);
+    e.InitFromUpdTime(50, 60, 0, 0, 0, 0, 0, 1, 1, 2);
+    EXPECT_EQ(e.m_nDataKind, DATA_PC_TIME);
+    EXPECT_EQ(e.m_strData, "14:05:09");
+    EXPECT_EQ(e.m_rect, Rect(50, 60, 98, 68));
+}
+
 TEST_F(TextTest, SettingDataByNameMeasuresTheText)
 {
     CVelkDoc doc;
