@@ -52,18 +52,21 @@ std::string LocalTimeText(const char* pattern)
     return std::string(buf, n);
 }
 
-// Zeros in front of the text up to width characters (a longer text stays).
-std::string PadWithZeros(const std::string& text, int width)
+// The characters of a counter of digits + 1 digits ("digits" holds the
+// count minus 1); a record word allows at most 65536.
+size_t CounterWidth(int digits) { return static_cast<size_t>(std::clamp(digits + 1LL, 0LL, 65536LL)); }
+
+// Zeros in front of the text up to digits + 1 characters (a longer text stays).
+std::string PadWithZeros(const std::string& text, int digits)
 {
-    const size_t w = width > 0 ? static_cast<size_t>(width) : 0;
-    return text.size() < w ? std::string(w - text.size(), '0') + text : text;
+    return CBarCode::CounterZeros(text, digits) + text;
 }
 
-// As PadWithZeros, and a longer text cut to its last width characters.
-std::string FitToDigits(const std::string& text, int width)
+// As PadWithZeros, and a longer text cut to its last digits + 1 characters.
+std::string FitToDigits(const std::string& text, int digits)
 {
-    const size_t w = width > 0 ? static_cast<size_t>(width) : 0;
-    std::string padded = PadWithZeros(text, width);
+    const size_t w = CounterWidth(digits);
+    std::string padded = PadWithZeros(text, digits);
     return padded.size() > w ? padded.substr(padded.size() - w) : padded;
 }
 
@@ -138,6 +141,12 @@ std::string LastChars(const std::string& text, size_t n)
 }
 
 } // namespace
+
+std::string CBarCode::CounterZeros(const std::string& text, int digits)
+{
+    const size_t w = CounterWidth(digits);
+    return std::string(text.size() < w ? w - text.size() : 0, '0');
+}
 
 double BarcodeMillimetres(int value, float dotsPerMm)
 {
@@ -433,7 +442,7 @@ std::string CBarCode::ComposeData()
     case DATA_SPECIAL:
         return SpecialFormatText(m_nSpecialFormat);
     case DATA_PRINTER_COUNTER: {
-        const std::string number = PadWithZeros(m_strCtStart, m_nCtDigits + 1);
+        const std::string number = PadWithZeros(m_strCtStart, m_nCtDigits);
         if (m_nCtCombination == 1)
             return m_strCtStatic + number;
         if (m_nCtCombination == 2)
@@ -441,7 +450,7 @@ std::string CBarCode::ComposeData()
         return number;
     }
     case DATA_SOFTWARE_COUNTER: {
-        const std::string number = m_nSwCombination != 1 ? FitToDigits(m_strSwStart, m_nSwDigits + 1) : "";
+        const std::string number = m_nSwCombination != 1 ? FitToDigits(m_strSwStart, m_nSwDigits) : "";
         return JoinCounter(m_nSwCombination, number, m_strSwLetters);
     }
     case DATA_PC_TIME:
@@ -488,7 +497,9 @@ void CBarCode::ResetCounter()
 
 void CBarCode::StepCounter()
 {
-    if (--m_nSwLetterRepeatLeft <= 0) {
+    // A step is due when the labels left run out; a "Mod." of 0 or less
+    // steps on every label.
+    if (m_nSwLetterRepeatLeft <= 1) {
         if (m_nSwLetterDirection == 0 || m_nSwLetterDirection == 1) {
             const int step = m_nSwLetterDirection == 0 ? 1 : -1;
             for (size_t i = m_strSwLettersNow.size(); i-- > 0;) {
@@ -501,8 +512,10 @@ void CBarCode::StepCounter()
             }
         }
         m_nSwLetterRepeatLeft = m_nSwLetterRepeat;
+    } else {
+        --m_nSwLetterRepeatLeft;
     }
-    if (--m_nSwRepeatLeft <= 0) {
+    if (m_nSwRepeatLeft <= 1) {
         if (m_nSwDirection == 0) {
             m_nSwLow += m_nSwIncLow;
             if (m_nSwLow > kCounterPart - 1) {
@@ -523,6 +536,8 @@ void CBarCode::StepCounter()
                 m_nSwHigh += kCounterPart;
         }
         m_nSwRepeatLeft = m_nSwRepeat;
+    } else {
+        --m_nSwRepeatLeft;
     }
 }
 
@@ -530,7 +545,7 @@ std::string CBarCode::SoftwareCounterValue() const
 {
     const std::string digits =
         m_nSwHigh != 0 ? velk::FormatC("%i%08i", m_nSwHigh, m_nSwLow) : velk::FormatC("%i", m_nSwLow);
-    const std::string number = m_nSwCombination != 1 ? FitToDigits(digits, m_nSwDigits + 1) : digits;
+    const std::string number = m_nSwCombination != 1 ? FitToDigits(digits, m_nSwDigits) : digits;
     return JoinCounter(m_nSwCombination, number, m_strSwLettersNow);
 }
 

@@ -147,6 +147,8 @@ public:
     // The symbol width in dots along the bars' direction.
     int CalcSymbolWidth() const;
 
+    // The zeros that bring a counter text to digits + 1 characters.
+    static std::string CounterZeros(const std::string& text, int digits);
     // The software counter's value text from the run state.
     std::string SoftwareCounterValue() const;
     // The current local time in a special format (0..27), a PC-clock format

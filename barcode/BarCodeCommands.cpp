@@ -162,16 +162,15 @@ int CBarCode::WritePrintCommands(CPrinterPort& port, int& fieldNo, int& counterN
         if (!printable)
             break;
         const std::string start = CommandText(m_strCtStart);
-        const size_t width = static_cast<size_t>(std::max(m_nCtDigits + 1, 0));
-        const std::string zeros(start.size() < width ? width - start.size() : 0, '0');
+        const std::string zeros = CounterZeros(start, m_nCtDigits);
         if (IsShortCounterModel(model)) {
-            Send(port, velk::FormatC("?18&%i,%s%s,%i,%u,%s", counterNo, zeros.c_str(), start.c_str(),
-                                     m_nCtDirection + 1, static_cast<unsigned>(m_nCtRepeat),
+            Send(port, velk::FormatC("?18&%i,%s%s,%lld,%u,%s", counterNo, zeros.c_str(), start.c_str(),
+                                     m_nCtDirection + 1LL, static_cast<unsigned>(m_nCtRepeat),
                                      CommandText(m_strCtIncrement).c_str()));
         } else if (!IsFirstModels(model)) {
-            Send(port, velk::FormatC("?18&%i,%s%s,%s,%s,%i,%u,%s", counterNo, zeros.c_str(), start.c_str(),
+            Send(port, velk::FormatC("?18&%i,%s%s,%s,%s,%lld,%u,%s", counterNo, zeros.c_str(), start.c_str(),
                                      CommandText(m_strCtMax).c_str(), CommandText(m_strCtMin).c_str(),
-                                     m_nCtDirection + 1, static_cast<unsigned>(m_nCtRepeat),
+                                     m_nCtDirection + 1LL, static_cast<unsigned>(m_nCtRepeat),
                                      CommandText(m_strCtIncrement).c_str()));
         }
         if (!IsFirstModels(model)) {

@@ -234,6 +234,10 @@ TEST(SoftwareCounter, StepsEveryModLabelsAndJoinsBothParts)
     EXPECT_EQ(RunCounter(b, 4), (Values{"Y08", "Y08", "Z08", "Z09"}));
     // The run starts again from the object's settings.
     EXPECT_EQ(RunCounter(b, 1), (Values{"Y08"}));
+    // A "Mod." of 0 steps on every label.
+    b.m_nSwRepeat = 0;
+    b.m_nSwLetterRepeat = 0;
+    EXPECT_EQ(RunCounter(b, 3), (Values{"Y08", "Z09", "A10"}));
 }
 
 TEST(Sscc, CheckDigitAndIncrement)
