@@ -227,12 +227,13 @@ void CBarCode::WriteSsccText(CPrinterPort& port, int& fieldNo, int xOffset, int 
     const int w = m_rect.right - m_rect.left;
     const int hgt = m_rect.bottom - m_rect.top;
     const int o = m_nOrientation & 3;
-    static const int kNone = 0;
+    // The line of 22 characters (132 x Exp. dots) starts where the symbol
+    // is read from, in the band of 8 x Exp. dots beside the bars.
     struct Move {
         int dx, dy;
     };
-    const Move turned[4] = {{kNone, hgt - 8 * E}, {kNone, kNone}, {w - 132 * E, kNone}, {w - 8 * E, hgt - 132 * E}};
-    const Move straight[4] = {{w - 132 * E, kNone}, {w - 8 * E, hgt - 132 * E}, {kNone, hgt - 8 * E}, {kNone, kNone}};
+    const Move turned[4] = {{0, hgt - 8 * E}, {0, 0}, {w - 132 * E, 0}, {w - 8 * E, hgt - 132 * E}};
+    const Move straight[4] = {{w - 132 * E, 0}, {w - 8 * E, hgt - 132 * E}, {0, hgt - 8 * E}, {0, 0}};
     const Move& move = rotation != 0 ? turned[o] : straight[o];
     x += move.dx;
     y += move.dy;
@@ -254,7 +255,7 @@ void CBarCode::WriteSsccText(CPrinterPort& port, int& fieldNo, int xOffset, int 
     ++m_nOutputCount;
     const int rot = RotationCode(rotation);
     const char letter = m_cFieldLetter;
-    if (!IsFirstModels(model) && IsScaledXModel(model))
+    if (IsScaledXModel(model))
         x = ScaleX(x);
 
     if (m_nDataKind == DATA_FIXED) {

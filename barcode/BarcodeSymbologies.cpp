@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -65,12 +66,13 @@ bool IsOldModel(int modelCode)
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool IsLower(unsigned char c) { return c >= 'a' && c <= 'z'; }
 
-int LeadingDigits(const std::string& text, size_t pos)
+// The length of the run of digits that starts at each position.
+std::vector<size_t> DigitRuns(const std::string& text)
 {
-    int n = 0;
-    while (pos + n < text.size() && IsDigit(static_cast<unsigned char>(text[pos + n])))
-        ++n;
-    return n;
+    std::vector<size_t> runs(text.size() + 1, 0);
+    for (size_t i = text.size(); i-- > 0;)
+        runs[i] = IsDigit(static_cast<unsigned char>(text[i])) ? runs[i + 1] + 1 : 0;
+    return runs;
 }
 
 // The byte at pos, or NUL past the end (a NUL is neither a lowercase letter
@@ -83,7 +85,8 @@ unsigned char At(const std::string& text, size_t pos)
 int64_t Code128Modules(const std::string& s, bool withFnc1)
 {
     enum Set { A, B, C };
-    Set set = s.size() >= 4 && LeadingDigits(s, 0) >= 4 ? C : B;
+    const std::vector<size_t> runs = DigitRuns(s);
+    Set set = runs[0] >= 4 ? C : B;
     for (size_t i = 0; i + 1 < s.size(); ++i)
         if (At(s, i) < 32 && IsLower(At(s, i + 1)))
             set = A;
@@ -93,7 +96,7 @@ int64_t Code128Modules(const std::string& s, bool withFnc1)
     size_t i = 0;
     while (i < s.size()) {
         const unsigned char c = At(s, i);
-        const int d = LeadingDigits(s, i);
+        const size_t d = runs[i];
         if (set == C) {
             count += 11;
             if (c == 134)

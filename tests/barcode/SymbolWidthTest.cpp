@@ -149,6 +149,8 @@ TEST(SymbolWidth, LongDataHasNoLimit)
     EXPECT_EQ(SymbolWidth(1, 3, 1, 1, std::string(5000, '7')), 4 + 5000 * 9 + 5);
     // Code 128 of 3000 digits: start C, 1500 pairs, check, stop.
     EXPECT_EQ(SymbolWidth(14, 3, 1, 1, std::string(3000, '4')), 11 + 1500 * 11 + 11 + 13);
+    // The longest counter a record can ask for: 65536 zeros.
+    EXPECT_EQ(SymbolWidth(15, 3, 1, 1, std::string(65536, '0')), 22 + 32768 * 11 + 11 + 13);
     EXPECT_EQ(SymbolWidth(43, 3, 1, 1, "1"), 0);
     EXPECT_EQ(SymbolWidth(6, 3, 1, 0, "1"), 0);
 }
