@@ -7,7 +7,16 @@
 // empty.
 #include "label/ObjectArchive.h"
 
+#include "label/Box.h"
+#include "label/Ellipse.h"
+#include "label/FillArea.h"
+#include "label/Line.h"
+
 void RegisterLabelClasses(VelClassRegistry& registry)
 {
     (void)registry;
+    registry.Register(BoxClassInfo());
+    registry.Register(LineClassInfo());
+    registry.Register(FillAreaClassInfo());
+    registry.Register(EllipseClassInfo());
 }
