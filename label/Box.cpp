@@ -62,6 +62,13 @@ int ShapeDots(float mm, float d)
     return static_cast<int>(std::trunc(static_cast<double>(mm) * static_cast<double>(d)));
 }
 
+int ShapeDialogDots(float mm, int shownDots, float d)
+{
+    if (mm == static_cast<float>(ShapeMillimetres(shownDots, d)))
+        return shownDots;
+    return ShapeDots(mm, d);
+}
+
 void SetLineThicknessSource(LineThicknessSource source) { g_thicknessSource = source; }
 
 int LayoutLineThickness()
@@ -226,10 +233,11 @@ ShapeDialogData CBox::DialogData(const velk::Rect& label, int offset, float dots
 
 void CBox::ApplyDialogData(const ShapeDialogData& d, const velk::Rect& label, float dotsPerMmX, float dotsPerMmY)
 {
-    m_rect.top = label.top + ShapeDots(d.y, dotsPerMmY);
-    m_rect.left = label.left + ShapeDots(d.x, dotsPerMmX);
-    m_rect.bottom = m_rect.top + ShapeDots(d.height, dotsPerMmY);
-    m_rect.right = m_rect.left + ShapeDots(d.width, dotsPerMmX);
+    const velk::Rect was = m_rect;
+    m_rect.top = label.top + ShapeDialogDots(d.y, was.top - label.top, dotsPerMmY);
+    m_rect.left = label.left + ShapeDialogDots(d.x, was.left - label.left, dotsPerMmX);
+    m_rect.bottom = m_rect.top + ShapeDialogDots(d.height, was.Height(), dotsPerMmY);
+    m_rect.right = m_rect.left + ShapeDialogDots(d.width, was.Width(), dotsPerMmX);
     m_nThickness = d.comboIndex + 1;
     m_bNotPrintable = d.notPrintable ? 1 : 0;
 }

@@ -34,6 +34,14 @@ int ScaleShapeX(int value);
 double ShapeMillimetres(int v, float d);
 // Dots of a dialog value: trunc(mm * d), the product in double precision.
 int ShapeDots(float mm, float d);
+// Dots of a dialog value that was shown for shownDots: those dots again when
+// the value is still the one shown, else ShapeDots. Taking the shown value
+// back by truncation alone can lose a dot: where v * 100 / d comes out a
+// whole number, the single-precision millimetres times d can fall just
+// below v (47 dots at 7.52 dots/mm show 6.25 mm, and 6.25 * 7.52f is
+// 46.9999...), and an object would move when its dialog is confirmed
+// without a change.
+int ShapeDialogDots(float mm, int shownDots, float d);
 
 // The line thickness chosen in the Layout toolbar (1..16), which new boxes,
 // lines and ellipses take. The main frame installs the function that reads

@@ -248,10 +248,11 @@ ShapeDialogData CEllipse::DialogData(const velk::Rect& label, int offset, float 
 void CEllipse::ApplyDialogData(const ShapeDialogData& d, const velk::Rect& label, float dotsPerMmX,
                                float dotsPerMmY)
 {
-    m_rect.top = label.top + ShapeDots(d.y, dotsPerMmY);
-    m_rect.left = label.left + ShapeDots(d.x, dotsPerMmX);
-    m_rect.bottom = m_rect.top + ShapeDots(d.height, dotsPerMmY);
-    m_rect.right = m_rect.left + ShapeDots(d.width, dotsPerMmX);
+    const velk::Rect was = m_rect;
+    m_rect.top = label.top + ShapeDialogDots(d.y, was.top - label.top, dotsPerMmY);
+    m_rect.left = label.left + ShapeDialogDots(d.x, was.left - label.left, dotsPerMmX);
+    m_rect.bottom = m_rect.top + ShapeDialogDots(d.height, was.Height(), dotsPerMmY);
+    m_rect.right = m_rect.left + ShapeDialogDots(d.width, was.Width(), dotsPerMmX);
     m_nThickness = d.comboIndex + 1;
     m_nKind = d.typeIndex;
     m_bFilled = d.filled ? 1 : 0;

@@ -136,10 +136,11 @@ ShapeDialogData CFillArea::DialogData(const velk::Rect& label, int offset, float
 void CFillArea::ApplyDialogData(const ShapeDialogData& d, const velk::Rect& label, float dotsPerMmX,
                                 float dotsPerMmY)
 {
-    m_rect.top = label.top + ShapeDots(d.y, dotsPerMmY);
-    m_rect.left = label.left + ShapeDots(d.x, dotsPerMmX);
-    m_rect.bottom = m_rect.top + ShapeDots(d.height, dotsPerMmY);
-    m_rect.right = m_rect.left + ShapeDots(d.width, dotsPerMmX);
+    const velk::Rect was = m_rect;
+    m_rect.top = label.top + ShapeDialogDots(d.y, was.top - label.top, dotsPerMmY);
+    m_rect.left = label.left + ShapeDialogDots(d.x, was.left - label.left, dotsPerMmX);
+    m_rect.bottom = m_rect.top + ShapeDialogDots(d.height, was.Height(), dotsPerMmY);
+    m_rect.right = m_rect.left + ShapeDialogDots(d.width, was.Width(), dotsPerMmX);
     m_nPattern = d.radioIndex;
     m_bNotPrintable = d.notPrintable ? 1 : 0;
 }

@@ -166,19 +166,26 @@ ShapeDialogData CLine::DialogData(const velk::Rect& label, int offset, float dot
 
 void CLine::ApplyDialogData(const ShapeDialogData& d, const velk::Rect& label, float dotsPerMmX, float dotsPerMmY)
 {
-    m_rect.top = label.top + ShapeDots(d.y, dotsPerMmY);
-    m_rect.left = label.left + ShapeDots(d.x, dotsPerMmX);
+    const velk::Rect was = m_rect;
+    // The length shown was along the line's axis of the time.
+    const bool sameAxis = (d.radioIndex == 1) == (m_bHorizontal != 0);
+    const int wasLength = m_nLength;
+    m_rect.top = label.top + ShapeDialogDots(d.y, was.top - label.top, dotsPerMmY);
+    m_rect.left = label.left + ShapeDialogDots(d.x, was.left - label.left, dotsPerMmX);
     m_nThickness = d.comboIndex + 1;
     m_bNotPrintable = d.notPrintable ? 1 : 0;
+    auto length = [&](float dotsPerMm) {
+        return sameAxis ? ShapeDialogDots(d.length, wasLength, dotsPerMm) : ShapeDots(d.length, dotsPerMm);
+    };
     if (d.radioIndex == 1) {
         m_bHorizontal = 1;
-        m_nLength = ShapeDots(d.length, dotsPerMmX);
+        m_nLength = length(dotsPerMmX);
         m_rect.bottom = m_rect.top + m_nThickness;
         m_rect.right = m_rect.left + m_nLength;
         m_nHandleMask = kHandlesHorizontal;
     } else {
         m_bHorizontal = 0;
-        m_nLength = ShapeDots(d.length, dotsPerMmY);
+        m_nLength = length(dotsPerMmY);
         m_rect.bottom = m_rect.top + m_nLength;
         m_rect.right = m_rect.left + m_nThickness;
         m_nHandleMask = kHandlesVertical;

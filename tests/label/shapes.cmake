@@ -1,0 +1,7 @@
+velk_test(label_shapes_tests
+  SOURCES
+    ShapeCommandTest.cpp
+    ShapeObjectTest.cpp
+    EllipseGraphicTest.cpp
+  DEPS label velk_fakeprinter
+)
