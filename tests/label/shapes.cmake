@@ -5,3 +5,8 @@ velk_test(label_shapes_tests
     EllipseGraphicTest.cpp
   DEPS label velk_fakeprinter
 )
+velk_test(label_shapes_ui_tests GUI
+  SOURCES
+    ShapeDialogTest.cpp
+  DEPS label_ui
+)
