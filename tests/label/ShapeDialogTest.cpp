@@ -330,4 +330,53 @@ TEST(FillAreaPainting, PatternsOverWhatLiesBeneath)
     }
 }
 
+// Pictures for review: the shapes as the screen draws them and, beside
+// them, the ellipse shapes as the printer receives them.
+TEST(ShapeReview, SavePictures)
+{
+    QImage screen(420, 220, QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    {
+        QPainter painter(&screen);
+        velk::QPainterCanvas canvas(painter);
+        canvas.FillRect(Rect(200, 10, 410, 210), velk::MakeRgb(0x80, 0x80, 0x80));
+        CBox box(1, 4);
+        box.SetBounds(10, 10, 110, 80);
+        box.Draw(canvas, 100);
+        CLine line(1, 3);
+        line.SetBounds(10, 100, 180, 103);
+        line.Draw(canvas, 100);
+        for (int p = 0; p < 5; ++p) {
+            CFillArea area(1);
+            area.SetBounds(210 + p * 40, 20, 240 + p * 40, 200);
+            area.m_nPattern = p;
+            area.Draw(canvas, 100);
+        }
+        CEllipse ellipse(1, 5);
+        ellipse.SetBounds(10, 120, 90, 210);
+        ellipse.Draw(canvas, 100);
+        CEllipse round(1, 2);
+        round.SetBounds(100, 120, 190, 210);
+        round.m_nKind = 1;
+        round.m_bFilled = 1;
+        round.Draw(canvas, 100);
+    }
+    EXPECT_TRUE(screen.save(QString::fromStdString(velk::test::OutputFolder() + "/shapes-screen.png")));
+
+    QImage printed(4 * 130, 130, QImage::Format_RGB32);
+    printed.fill(Qt::white);
+    int left = 5;
+    for (auto [kind, filled, t] : {std::tuple{0, false, 5}, {0, true, 1}, {1, false, 3}, {1, true, 1}}) {
+        MonoBitmap b;
+        ASSERT_TRUE(b.Create(120, 90));
+        RasterizeEllipseShape(b, kind, filled, t);
+        for (int y = 0; y < b.Height(); ++y)
+            for (int x = 0; x < b.Width(); ++x)
+                if (b.Pixel(x, y))
+                    printed.setPixel(left + x, 20 + y, qRgb(0, 0, 0));
+        left += 130;
+    }
+    EXPECT_TRUE(printed.save(QString::fromStdString(velk::test::OutputFolder() + "/shapes-printed.png")));
+}
+
 } // namespace
