@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The printer parameter set: one member per settings key, named as the key.
 struct PrinterSettings {
@@ -123,6 +124,9 @@ enum AppNotification : int {
 
 class CLanguageSupport;
 class CSplashDlg;
+class CMainFrame;
+class CDocManager;
+class FontInstaller;
 
 class CVelkApp {
 public:
@@ -185,7 +189,60 @@ public:
     CLanguageSupport* m_language = nullptr;
     CSplashDlg* m_splash = nullptr;
     uint32_t m_dwSplashStart = 0;
+
+    // ==== start-up, shut-down, idle processing and tool cursors ====
+    // Implemented in app_ui (app/VelkAppStartup.cpp); no Qt types here.
+
+    // Lets the framework part register itself; always true.
+    bool InitApplication();
+    // Start-up in the program's order: language, settings, screen fonts,
+    // cursors, document templates, main frame, then the command line (the
+    // program's arguments, without the program name) and the start-up
+    // tip step. showCommand is the show command the program was started
+    // with (SW_SHOWNORMAL, SW_SHOWMINIMIZED...). False when the program is to
+    // end at once: the main frame could not be created, or the printing
+    // console ("-M") ran and has closed.
+    bool InitInstance(const std::vector<std::string>& args, int showCommand);
+    // Shut-down: removes the screen fonts, writes "General" and "Directory"
+    // and the recent files, and frees the windows. Runs its steps once per
+    // start-up, however often it is called. Returns the exit code.
+    int ExitInstance();
+    // The message loop, then ExitInstance; returns the exit code.
+    int Run();
+    // Idle processing (splash window, clipboard flag); true while it wants
+    // more idle calls.
+    bool OnIdle(long idleCount);
+
+    // Sets the mouse cursor of a tool or cursor id on the window under the
+    // mouse and returns the id of the previous one; an id without a cursor
+    // changes nothing and is returned.
+    unsigned SetToolCursor(unsigned id);
+
+    // Commands of the application that start-up uses.
+    void OnFileNew();
+    void OnAppAbout();
+    void ShowTipAtStartup();
+
+    // The main window and the document templates, from InitInstance to
+    // ExitInstance.
+    CMainFrame* m_pMainWnd = nullptr;
+    CDocManager* m_pDocManager = nullptr;
+    // The screen fonts added at start-up (count reported by the additions).
+    int m_nScreenFontsAdded = 0;
+    // Test seam: the font installer (none: the Qt font database).
+    FontInstaller* m_pFontInstaller = nullptr;
+
+private:
+    bool m_bStarted = false;        // InitInstance ran, ExitInstance not yet
+    unsigned m_nCurrentCursor = 0;  // id of the cursor SetToolCursor set last
 };
+
+// Blocks the calling thread, without pumping messages, until more than ms
+// milliseconds have passed on the monotonic clock.
+void WaitMilliseconds(int ms);
+
+// The clipboard format of label objects (the editor's copy and paste).
+constexpr const char* kLabelObjectClipboardFormat = "application/x-velk-label-objects";
 
 // Section names of the profiles.
 std::string NumberedPrinterSection(int n);   // "Printer_%02i"

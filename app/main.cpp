@@ -1,17 +1,35 @@
 // The program's entry point.
+#include "app/VelkApp.h"
+#include "app/MainFrame.h"
+#include "app/WindowPlacement.h"
+#include "output/ProgressWindows.h"
 #include "platform/QtServices.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QFile>
+
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VELK"));
     velk::InstallQtServices();
-    QMainWindow frame;
-    frame.setWindowTitle(QStringLiteral("VELK"));
-    frame.resize(1024, 768);
-    frame.show();
-    return qapp.exec();
+    InstallQtOutputUi(nullptr);
+    theApp.InitApplication();
+
+    // the program's own arguments (Qt has taken out its options), as the
+    // file system's bytes
+    std::vector<std::string> args;
+    const QStringList qargs = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < qargs.size(); ++i)
+        args.push_back(QFile::encodeName(qargs[i]).toStdString());
+
+    if (!theApp.InitInstance(args, SW_SHOWNORMAL))
+        return theApp.ExitInstance();
+    // The printer's progress windows and the Save dialog of file output sit
+    // over the main frame.
+    InstallQtOutputUi(theApp.m_pMainWnd);
+    return theApp.Run();
 }

@@ -103,6 +103,12 @@ bool CPortSocket::SetSendBuffer(int bytes)
     return m_fd >= 0 && ::setsockopt(m_fd, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes) == 0;
 }
 
+bool CPortSocket::SetNoDelay()
+{
+    int one = 1;
+    return m_fd >= 0 && ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) == 0;
+}
+
 bool CPortSocket::SendAll(const void* data, size_t size)
 {
     const char* p = static_cast<const char*>(data);

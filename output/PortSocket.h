@@ -25,6 +25,8 @@ public:
     // Socket options of a printer channel.
     bool SetLinger(int seconds);
     bool SetSendBuffer(int bytes);
+    // Sends each block at once (the port gathers its own 4096-byte blocks).
+    bool SetNoDelay();
 
     // Sends every byte, waiting for room while the printer reads slowly, with
     // the messages pumped. False when the connection is closed or broken (no

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -258,6 +259,7 @@ bool CPrinterPort::OpenTcp(const PortOpenParams& p)
     }
     m_pSocket->SetLinger(kLingerSeconds);
     m_pSocket->SetSendBuffer(kSendBufferBytes);
+    m_pSocket->SetNoDelay();
     m_store.clear();
     m_store.reserve(kStoreBlock * 2);
     return true;

@@ -1,18 +1,17 @@
 #include "output/ProgressWindows.h"
 
+#include "app/IconButton.h"
 #include "platform/QtText.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFont>
-#include <QIcon>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
-#include <QToolButton>
 
 namespace {
 
@@ -40,20 +39,13 @@ CProgressDialogBase::CProgressDialogBase(QWidget* parent, int widthDlu, int heig
 int CProgressDialogBase::DluX(int dlu) { return dlu * kBaseX / 4; }
 int CProgressDialogBase::DluY(int dlu) { return dlu * kBaseY / 8; }
 
-QToolButton* CProgressDialogBase::MakeIconButton()
+velk::CIconButton* CProgressDialogBase::MakeIconButton()
 {
-    auto* b = new QToolButton(this);
+    auto* b = new velk::CIconButton(this);
     b->setObjectName(QStringLiteral("1008"));
-    QIcon icon = QApplication::windowIcon();
-    if (icon.isNull())
-        icon = style()->standardIcon(QStyle::SP_ComputerIcon);
-    int side = style()->pixelMetric(QStyle::PM_LargeIconSize);
-    b->setIcon(icon);
-    b->setIconSize(QSize(side, side));
-    b->setFixedSize(2 * side + 8, 2 * side + 8);
-    b->setAutoRaise(true);
-    b->setEnabled(false);
     b->move(DluX(7), DluY(7));
+    b->SizeToIcon();
+    b->setEnabled(false);
     return b;
 }
 

@@ -10,7 +10,9 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QToolButton;
+namespace velk {
+class CIconButton;
+}
 
 // Shared look of the three windows: modeless, Tahoma 8, sized in dialog
 // units, centred on their parent.
@@ -20,7 +22,7 @@ public:
     explicit CProgressDialogBase(QWidget* parent, int widthDlu, int heightDlu, bool caption);
     void CentreOnParent();
 protected:
-    QToolButton* MakeIconButton();
+    velk::CIconButton* MakeIconButton();
     static int DluX(int dlu);
     static int DluY(int dlu);
 };

@@ -196,7 +196,7 @@ TEST_F(SerialChannel, ReadsAndTheirTimeOutsOnTheClock)
 
     // 25 bytes queued when 20 are asked for: all 25 are taken.
     printer->Send("0123456789ABCDEFGHIJKLMNO");
-    ::usleep(20000);
+    ASSERT_TRUE(WaitForInput(port, 25));
     EXPECT_TRUE(port.ReadBytes(20));
     EXPECT_EQ(port.GetReceivedText(), "0123456789ABCDEFGHIJKLMNO");
     EXPECT_EQ(port.GetByteCount(), 25u);
@@ -225,7 +225,7 @@ TEST_F(SerialChannel, ReadsAndTheirTimeOutsOnTheClock)
 
     // A single byte is read alone.
     printer->Send("XY");
-    ::usleep(20000);
+    ASSERT_TRUE(WaitForInput(port, 2));
     EXPECT_TRUE(port.ReadBytes(1));
     EXPECT_EQ(port.GetReceivedText(), "X");
     EXPECT_TRUE(port.ReadBytesPumping(1));
@@ -233,23 +233,23 @@ TEST_F(SerialChannel, ReadsAndTheirTimeOutsOnTheClock)
 
     // The end-of-label character: DC2 expected, form feed received.
     printer->Send("\x0c");
-    ::usleep(20000);
+    ASSERT_TRUE(WaitForInput(port, 1));
     EXPECT_FALSE(port.ReadExpectedChar('\x12'));
     EXPECT_EQ(port.GetReceivedText(), "");
     EXPECT_EQ(port.GetByteCount(), 0u);
     printer->Send("\x12");
-    ::usleep(20000);
+    ASSERT_TRUE(WaitForInput(port, 1));
     EXPECT_TRUE(port.ReadExpectedChar('\x12'));
     EXPECT_EQ(port.GetReceivedText(), "\x12");
 
     // An answer with a NUL byte is cut there; 0xFF arrives as itself.
     printer->Send(std::string("AB\0CD", 5));
-    ::usleep(20000);
+    ASSERT_TRUE(WaitForInput(port, 5));
     EXPECT_TRUE(port.ReadBytes(5));
     EXPECT_EQ(port.GetReceivedText(), "AB");
     EXPECT_EQ(port.GetByteCount(), 5u);
     printer->Send("\xff\x41");
-    ::usleep(20000);
+    ASSERT_TRUE(WaitForInput(port, 3));
     EXPECT_TRUE(port.ReadBytes(2));
     EXPECT_EQ(port.GetReceivedText(), "\xff\x41");
     EXPECT_FALSE(port.Failed());
@@ -268,6 +268,14 @@ TEST_F(SerialChannel, StatusAnswerToARequest)
     while (answer.size() < 7 && port.ReadBytes(1))
         answer += port.GetReceivedText();
     EXPECT_EQ(answer, "S0123\r\n");
+
+    // The end-of-label character after each printed label.
+    printer->AnswerOn("?01&\r\n", "\x12");
+    for (int label = 0; label < 3; ++label) {
+        port.WriteString("?01&\r\n");
+        EXPECT_TRUE(port.ReadExpectedChar('\x12')) << label;
+    }
+    EXPECT_FALSE(port.ReadExpectedChar('\x12'));   // no fourth label printed
 }
 
 TEST_F(SerialChannel, DataReceiveWindowWaitsUntilDataOrStop)
@@ -341,7 +349,7 @@ TEST_F(SerialChannel, XoffHoldsTheOutputUntilXon)
     CPrinterPort port;
     ASSERT_TRUE(port.Open(p));
     printer->SendXoff();
-    ::usleep(20000);
+    ::usleep(100000);   // time for the line to take the XOFF
     ScopedPump pump;
     bool heldMeanwhile = false;
     pump.hook = [&](int n) {
@@ -365,7 +373,7 @@ TEST_F(SerialChannel, AHungUpLineFailsTheJobWithoutHanging)
     port.WriteString("?01&\r\n");
     ASSERT_TRUE(printer->WaitForText("?01&\r\n"));
     printer->Disconnect();
-    ::usleep(20000);   // the system takes a moment to hang the line up
+    ASSERT_TRUE(WaitForHangUp(port));
     uint32_t start = clock.TickCount();
     EXPECT_FALSE(port.ReadBytes(1));
     EXPECT_LT(clock.TickCount() - start, 2000u);   // no waiting for a line that is gone
@@ -381,7 +389,7 @@ TEST_F(SerialChannel, AWriteToAHungUpLineFails)
     CPrinterPort port;
     ASSERT_TRUE(port.Open(ComParams(3)));
     printer->Disconnect();
-    ::usleep(20000);
+    ASSERT_TRUE(WaitForHangUp(port));
     EXPECT_EQ(port.WriteString("?01&\r\n"), -1);
     EXPECT_TRUE(port.Failed());
     port.Close();

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 
 using namespace velk;
@@ -161,6 +162,29 @@ TEST_P(TcpChannel, APrinterThatClosesTheConnectionFailsTheJob)
     EXPECT_NE(port.FailureText().find("TCP/IP"), std::string::npos);
     EXPECT_EQ(port.WriteString("?01&\r\n"), -1);
     port.Close();
+}
+
+TEST_P(TcpChannel, SendingIntoABrokenConnectionReturnsAnError)
+{
+    // Straight through the socket, without its receive notification
+    // noticing the close first: the system answers with a reset and the
+    // next send fails with EPIPE, which must not raise SIGPIPE.
+    CPortSocket socket(0);
+    ASSERT_TRUE(socket.Create());
+    ASSERT_TRUE(socket.Connect(printer->Host(), printer->Port(), 5000));
+    ASSERT_TRUE(socket.SendAll("?01&\r\n", 6));
+    ASSERT_TRUE(printer->WaitForText("?01&\r\n"));
+    printer->Disconnect();
+    ::usleep(50000);
+    bool ok = true;
+    for (int i = 0; i < 20 && ok; ++i) {
+        ok = socket.SendAll("?01&\r\n", 6);
+        ::usleep(10000);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(socket.LastError() == EPIPE || socket.LastError() == ECONNRESET) << socket.LastError();
+    EXPECT_TRUE(socket.PeerClosed());
+    EXPECT_FALSE(socket.IsOpen());
 }
 
 TEST_P(TcpChannel, AConnectionRefusedIsReported)

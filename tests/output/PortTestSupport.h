@@ -7,6 +7,11 @@
 #include "platform/MessagePump.h"
 #include "platform/SettingsStore.h"
 
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -89,6 +94,35 @@ private:
 inline void SetDevice(const std::string& key, const std::string& path)
 {
     SettingsStore::Instance().WriteString("Devices", key, path);
+}
+
+// Waits (real time) until the port's line holds at least count received
+// bytes, so that a read on the program's clock finds what the printer sent.
+inline bool WaitForInput(const CPrinterPort& port, int count, int timeoutMs = 3000)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        int queued = 0;
+        if (::ioctl(port.GetHandle(), FIONREAD, &queued) == 0 && queued >= count)
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        ::usleep(500);
+    }
+}
+
+// Waits (real time) until the system has hung the port's line up.
+inline bool WaitForHangUp(const CPrinterPort& port, int timeoutMs = 3000)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        pollfd p{port.GetHandle(), POLLIN, 0};
+        if (::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR)))
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        ::usleep(500);
+    }
 }
 
 inline PortOpenParams ComParams(int port = 3)

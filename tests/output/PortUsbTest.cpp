@@ -36,8 +36,10 @@ protected:
     // Sends bytes from the keypad and lets them reach the port's side.
     void KeypadSends(const std::string& bytes)
     {
+        if (bytes.empty())
+            return;
         keypad->Send(bytes);
-        ::usleep(20000);
+        ASSERT_TRUE(WaitForInput(port, static_cast<int>(bytes.size())));
     }
 
     std::unique_ptr<FakePrinter> keypad;

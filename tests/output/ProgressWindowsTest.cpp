@@ -1,6 +1,7 @@
 // The progress windows of printing and transfers.
 #include "output/OutputUi.h"
 #include "output/ProgressWindows.h"
+#include "app/IconButton.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -8,7 +9,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
-#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,10 +23,10 @@ TEST(ProgressWindows, PrintingWindowTextsAndNoStop)
     EXPECT_EQ(dlg.ItemText(IDC_PROGRESS_STATUS), QStringLiteral("Printing 1 Label..."));
     EXPECT_EQ(dlg.ItemText(IDC_PROGRESS_MESSAGE), QString());
     EXPECT_TRUE(dlg.findChildren<QPushButton*>().isEmpty());
-    auto* icon = dlg.findChild<QToolButton*>(QStringLiteral("1008"));
+    auto* icon = dlg.findChild<velk::CIconButton*>(QStringLiteral("1008"));
     ASSERT_NE(icon, nullptr);
     EXPECT_FALSE(icon->isEnabled());
-    EXPECT_EQ(icon->width(), 2 * icon->iconSize().width() + 8);
+    EXPECT_EQ(icon->width(), 2 * icon->SystemIconSize().width() + 8);
     dlg.SetItemText(IDC_PROGRESS_STATUS, QStringLiteral("Printing 25 labels ..."));
     dlg.SetItemText(IDC_PROGRESS_MESSAGE, QStringLiteral("Pallet"));
     EXPECT_EQ(dlg.Count()->text(), QStringLiteral("Printing 25 labels ..."));

@@ -3,6 +3,7 @@ velk_test(output_port_tests
     CommandCommentTest.cpp
     PingTest.cpp
     PortFileTest.cpp
+    PortProfileTest.cpp
     PortSerialTest.cpp
     PortTcpTest.cpp
     PortUsbTest.cpp

@@ -1,0 +1,13 @@
+velk_test(app_shell_tests
+  SOURCES
+    AppShellCoreTest.cpp
+  DEPS app
+)
+velk_test(app_shell_ui_tests GUI
+  SOURCES
+    AppShellUiTest.cpp
+  DEPS app_ui
+)
+# the tests start the program's start-up on the runtime files beside them
+add_dependencies(app_shell_ui_tests velk_res)
+target_compile_definitions(app_shell_ui_tests PRIVATE VELK_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
