@@ -6,6 +6,7 @@
 // Read-only classes (the legacy counters and clocks) leave createWithIndex
 // empty.
 #include "label/ObjectArchive.h"
+#include "label/Text.h"
 
 #include "label/Box.h"
 #include "label/Ellipse.h"
@@ -14,7 +15,7 @@
 
 void RegisterLabelClasses(VelClassRegistry& registry)
 {
-    (void)registry;
+    RegisterTextClass(registry);
     registry.Register(BoxClassInfo());
     registry.Register(LineClassInfo());
     registry.Register(FillAreaClassInfo());
