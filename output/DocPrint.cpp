@@ -199,9 +199,16 @@ std::unique_ptr<PrintProgressWindow> CVelkDoc::BeginPrintJob(CPrinterPort* port,
 
     ui.RedrawMainWindow();
 
-    if (!noOpen && !port->Open(PortParamsForJob(theApp, GetPathName(), GetTitle()))) {
-        RestoreSavedPrinter();
-        return refuse();
+    if (!noOpen) {
+        const PortOpenParams params = PortParamsForJob(theApp, GetPathName(), GetTitle());
+        if (!port->Open(params)) {
+            // The port says why it failed, except for a name of no kind.
+            if (PortKindOfName(params.deviceName) == PORT_NONE)
+                velk::MessageBoxText(velk::LoadString(IDS_UNKNOWN_PORT) + " \"" + params.deviceName + "\"",
+                                     velk::MB_OK | velk::MB_ICONERROR, IDS_UNKNOWN_PORT);
+            RestoreSavedPrinter();
+            return refuse();
+        }
     }
 
     if (!g_waitCursor) {

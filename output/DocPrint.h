@@ -45,6 +45,7 @@ enum PrintCommandText : int {
     IDS_OUT_OF_MARGINS = 44,           // "One or more objects out of label margins !..."
     IDS_MORE_THAN_50_CHARS = 81,       // "More than 50 char. in text line, download not allowed."
     IDS_JOB_ENDED = 24101,             // after a channel failure
+    IDS_UNKNOWN_PORT = 24102,          // the profile names no port the program knows
 };
 
 // How long a job's printer may take no data before the job fails.

@@ -289,6 +289,7 @@ TEST_F(PrintFrame, PrintToAFileFramesTheJobAndPutsThePrinterBack)
 TEST_F(PrintFrame, OneCopyLeavesTheCountLineAndPushButtonLeavesBothTexts)
 {
     doc->OnPrintLabel();
+    EXPECT_FALSE(ui.shownNoQuantity);
     EXPECT_EQ(windows.texts.count(138), 0u);
     EXPECT_EQ(windows.texts[139], "Pallet");
 
@@ -296,7 +297,9 @@ TEST_F(PrintFrame, OneCopyLeavesTheCountLineAndPushButtonLeavesBothTexts)
         d.m_nCopies = 7;
         return true;
     };
+    doc->m_bNoCopiesRequest = 1;   // the dialog then offers no copies
     doc->OnPushButtonEmulation();
+    EXPECT_TRUE(ui.shownNoQuantity);
     EXPECT_EQ(ui.printDialogs, 2);
     EXPECT_TRUE(windows.texts.empty());
     EXPECT_EQ(windows.destroyed, 2);
@@ -424,6 +427,24 @@ TEST_F(PrintFrame, ObjectsMustLieInsideTheLabel)
 
 // ---------------------------------------------------------------------------
 // "Printer_tmp" comes back however the job ends.
+
+TEST_F(PrintFrame, APortNameOfNoKindIsReported)
+{
+    // A name of no kind opens nothing and the port says nothing: the job does.
+    for (const char* name : {"", "com1:", "NET"}) {
+        SCOPED_TRACE(name);
+        UsePrinter("Line X", name, 2);
+        theApp.SavePrinterSettings("Printer");
+        before = ActiveId();
+        ScopedMessageRecorder messages;
+        doc->OnPrintLabel();
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].textId, 24102);
+        EXPECT_EQ(messages.shown[0].text, std::string("The printer profile names no known port: \"") + name + "\"");
+        EXPECT_EQ(windows.windows, 0);
+        EXPECT_EQ(ActiveId(), before);
+    }
+}
 
 TEST_F(PrintFrame, CancelAfterChoosingAnotherPrinterPutsTheActiveOneBack)
 {
