@@ -516,7 +516,9 @@ TEST_F(StartUp, OneLabelAtATimeOffersTheOpenLabelFirst)
     messages.answers = {velk::IDNO};
     theApp.OnFileNew();
     ASSERT_EQ(LabelCount(), 1u);
-    EXPECT_NE(theApp.m_labelDocuments.Items().front(), first);
+    // The modified label was closed and a fresh one opened (the new one may
+    // take the freed address, so compare what it holds, not where it lies).
+    EXPECT_FALSE(theApp.m_labelDocuments.Items().front()->IsModified());
     EXPECT_EQ(messages.Ids(), (std::vector<int>{IDP_ASK_TO_SAVE, IDP_ASK_TO_SAVE}));
 }
 
