@@ -47,7 +47,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override
     {
-        if (m_doc && !m_template->SaveModified(*m_doc)) {
+        if (m_doc && (!m_template->SaveModified(*m_doc) || !m_template->CanCloseDocument(*m_doc))) {
             e->ignore();
             return;
         }
@@ -119,9 +119,7 @@ velk::Document* CDocTemplate::OpenDocumentFile(QMdiArea* area, const std::string
         doc->SetTitle(m_untitledName + velk::IntToString(++m_untitledCount));
     } else {
         if (!OnOpenDocument(*doc, path)) {
-            // the document reports what it found; this says that it failed
-            velk::MessageBoxText(Text(IDP_FAILED_TO_OPEN_DOC, path), velk::MB_OK | velk::MB_ICONERROR,
-                                 IDP_FAILED_TO_OPEN_DOC);
+            ReportOpenFailure(path);
             return nullptr;
         }
         doc->SetPathName(path);
@@ -160,13 +158,21 @@ bool CDocTemplate::SaveModified(velk::Document& doc)
     }
 }
 
-bool CDocTemplate::DoSave(velk::Document& doc, const std::string& pathIn)
+void CDocTemplate::ReportOpenFailure(const std::string& path)
 {
-    std::string path = pathIn.empty() ? doc.GetPathName() : pathIn;
+    // the document reports what it found; this says that it failed
+    velk::MessageBoxText(Text(IDP_FAILED_TO_OPEN_DOC, path), velk::MB_OK | velk::MB_ICONERROR, IDP_FAILED_TO_OPEN_DOC);
+}
+
+bool CDocTemplate::CanCloseDocument(velk::Document&) { return true; }
+
+bool CDocTemplate::SaveDocumentFile(velk::Document& doc, const std::string& pathIn)
+{
+    std::string path = pathIn;
     if (path.empty()) {
         const QString filter = QStringLiteral("*") + QString::fromStdString(m_extension);
-        const QString chosen = QFileDialog::getSaveFileName(
-            nullptr, QString(), velk::ToQString(doc.GetTitle() + m_extension), filter);
+        const std::string proposed = doc.GetPathName().empty() ? doc.GetTitle() + m_extension : doc.GetPathName();
+        const QString chosen = QFileDialog::getSaveFileName(nullptr, QString(), velk::ToQString(proposed), filter);
         if (chosen.isEmpty())
             return false;
         path = chosen.toStdString();
@@ -179,6 +185,23 @@ bool CDocTemplate::DoSave(velk::Document& doc, const std::string& pathIn)
         return false;
     }
     doc.SetPathName(path);
+    return true;
+}
+
+bool CDocTemplate::DoSave(velk::Document& doc, const std::string& pathIn)
+{
+    if (!SaveDocumentFile(doc, pathIn.empty() ? doc.GetPathName() : pathIn))
+        return false;
+    doc.SetModifiedFlag(false);
+    if (QMdiSubWindow* f = FrameOf(&doc))
+        f->setWindowTitle(velk::ToQString(doc.GetTitle()));
+    return true;
+}
+
+bool CDocTemplate::DoSaveAs(velk::Document& doc)
+{
+    if (!SaveDocumentFile(doc, ""))
+        return false;
     doc.SetModifiedFlag(false);
     if (QMdiSubWindow* f = FrameOf(&doc))
         f->setWindowTitle(velk::ToQString(doc.GetTitle()));
@@ -301,7 +324,7 @@ bool CDocManager::SaveAllModified()
     for (const auto& t : m_templates) {
         std::vector<velk::Document*> docs = t->Documents();
         for (velk::Document* d : docs)
-            if (t->Contains(d) && !t->SaveModified(*d))
+            if (t->Contains(d) && (!t->SaveModified(*d) || !t->CanCloseDocument(*d)))
                 return false;
     }
     return true;
