@@ -1,5 +1,8 @@
 #include "app/DocTemplate.h"
 
+#include "app/MainFrame.h"
+#include "app/VelkApp.h"
+
 #include "platform/CFormat.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
@@ -8,6 +11,7 @@
 #include "platform/StringTable.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -33,6 +37,10 @@ std::string Text(int id, const std::string& insert = "")
         t.replace(p, 2, insert);
     return t;
 }
+
+// A document's title as its window shows it: the file name of its path
+// (file-system bytes), or the name a new document was given.
+QString WindowTitle(const velk::Document& doc) { return QFile::decodeName(doc.GetTitle().c_str()); }
 
 // The child window of a document: closing it offers the document for saving
 // first, and a closed window closes its document.
@@ -130,7 +138,7 @@ velk::Document* CDocTemplate::OpenDocumentFile(QMdiArea* area, const std::string
     if (area) {
         auto* child = new CDocChildFrame(this, raw);
         child->setWidget(CreateViewWindow(*raw));
-        child->setWindowTitle(velk::ToQString(raw->GetTitle()));
+        child->setWindowTitle(WindowTitle(*raw));
         area->addSubWindow(child);
         frame = child;
     }
@@ -190,21 +198,21 @@ bool CDocTemplate::SaveDocumentFile(velk::Document& doc, const std::string& path
 
 bool CDocTemplate::DoSave(velk::Document& doc, const std::string& pathIn)
 {
-    if (!SaveDocumentFile(doc, pathIn.empty() ? doc.GetPathName() : pathIn))
-        return false;
-    doc.SetModifiedFlag(false);
-    if (QMdiSubWindow* f = FrameOf(&doc))
-        f->setWindowTitle(velk::ToQString(doc.GetTitle()));
-    return true;
+    return Saved(doc, SaveDocumentFile(doc, pathIn.empty() ? doc.GetPathName() : pathIn));
 }
 
-bool CDocTemplate::DoSaveAs(velk::Document& doc)
+bool CDocTemplate::DoSaveAs(velk::Document& doc) { return Saved(doc, SaveDocumentFile(doc, "")); }
+
+bool CDocTemplate::Saved(velk::Document& doc, bool saved)
 {
-    if (!SaveDocumentFile(doc, ""))
+    if (!saved)
         return false;
     doc.SetModifiedFlag(false);
-    if (QMdiSubWindow* f = FrameOf(&doc))
-        f->setWindowTitle(velk::ToQString(doc.GetTitle()));
+    if (QMdiSubWindow* f = FrameOf(&doc)) {
+        f->setWindowTitle(WindowTitle(doc));
+        if (theApp.m_pMainWnd)
+            theApp.m_pMainWnd->UpdateTitle();
+    }
     return true;
 }
 

@@ -84,6 +84,8 @@ private:
         QMdiSubWindow* frame = nullptr;
     };
     void Add(std::unique_ptr<velk::Document> doc, QMdiSubWindow* frame);
+    // After a save: not modified, the window titled with the new name.
+    bool Saved(velk::Document& doc, bool saved);
 
     int m_resourceId;
     std::string m_extension;

@@ -178,6 +178,8 @@ CLabelChildWindow::CLabelChildWindow(CVelkDoc& doc)
         left->update();
     };
     m_view->OnDocumentHint(HINT_RELAYOUT, nullptr);
+    // the window's focus goes to the view (the zoom combo follows it)
+    setFocusProxy(m_view);
     resize(900, 620);
     if (theApp.m_pMainWnd)
         InstallLabelWindowCommands(*theApp.m_pMainWnd);
