@@ -2,6 +2,7 @@
 #include "app/VelkApp.h"
 #include "app/MainFrame.h"
 #include "app/WindowPlacement.h"
+#include "barcode/BarCode.h"
 #include "output/ProgressWindows.h"
 #include "platform/QtServices.h"
 
@@ -17,6 +18,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("VELK"));
     velk::InstallQtServices();
     InstallQtOutputUi(nullptr);
+    // The label-object classes outside the label library make themselves
+    // known to the label file reader before anything is opened.
+    RegisterBarcodeClasses();
     theApp.InitApplication();
 
     // the program's own arguments (Qt has taken out its options), as the

@@ -6,8 +6,9 @@
 // Read-only classes (the legacy counters and clocks) leave createWithIndex
 // empty.
 #include "label/ObjectArchive.h"
+#include "label/Text.h"
 
 void RegisterLabelClasses(VelClassRegistry& registry)
 {
-    (void)registry;
+    RegisterTextClass(registry);
 }

@@ -263,7 +263,7 @@ void CVelkDoc::SerializeSnapshot(Archive& archive)
     m_bReadingSnapshot = true;
     try {
         ReadLabel(archive);
-    } catch (const ArchiveException&) {
+    } catch (const std::exception&) {
         m_bReadingSnapshot = false;
         velk::MessageBoxId(IDS_UNEXPECTED_FILE_FORMAT, velk::MB_ICONWARNING);
         return;

@@ -333,8 +333,8 @@ enum LabelDocumentText : int {
     IDS_LABEL_NO_SPECIAL_FORMAT = 133,
     IDS_LABEL_NO_RTC_FORMAT = 134,
     IDS_LABEL_NO_ELLIPSE = 138,
-    IDS_FAILED_TO_OPEN_DOCUMENT = 61697,   // "Failed to open document."
-    IDS_FAILED_TO_SAVE_DOCUMENT = 61698,   // "Failed to save document."
-    IDS_ASK_TO_SAVE = 61699,               // "Save changes to %1?"
-    IDS_UNEXPECTED_FILE_FORMAT = 61700,    // "Unexpected file format."
+    IDS_FAILED_TO_OPEN_DOCUMENT = 61697,   // "Failed to open document %1." (the framework's)
+    IDS_FAILED_TO_SAVE_DOCUMENT = 61698,   // "Failed to save document %1." (the framework's)
+    IDS_ASK_TO_SAVE = 61699,               // "Save changes to %1?" (the framework's)
+    IDS_UNEXPECTED_FILE_FORMAT = 61701,    // "Unexpected file format."
 };

@@ -49,6 +49,15 @@ const char* const kSaveFilter =
     "Files VELK (*.vlk) | *.vlk | Files VELK ver 4.0x (*.vlk) | *.vlk | Files VELK ver 3.7x (*.vlk) | *.vlk | "
     "Files VELK ver 3.60 (*.vlk) | *.vlk ||";
 
+// A framework text with the path in place of %1.
+int ReportWithPath(int textId, const std::string& path)
+{
+    std::string text = velk::LoadString(textId);
+    for (size_t at; (at = text.find("%1")) != std::string::npos;)
+        text.replace(at, 2, path);
+    return velk::MessageBoxText(text, velk::MB_ICONWARNING, textId);
+}
+
 [[noreturn]] void BadFormat(const char* what) { throw ArchiveException(ArchiveException::BadFormat, what); }
 
 } // namespace
@@ -465,7 +474,7 @@ bool CVelkDoc::OnOpenDocument(const std::string& path)
     m_bCheckpointsOn = 0;
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
-        velk::MessageBoxId(IDS_FAILED_TO_OPEN_DOCUMENT, velk::MB_ICONWARNING);
+        ReportWithPath(IDS_FAILED_TO_OPEN_DOCUMENT, path);
         return false;
     }
     std::string bytes;
@@ -478,7 +487,7 @@ bool CVelkDoc::OnOpenDocument(const std::string& path)
         readError = true;
     std::fclose(f);
     if (readError) {
-        velk::MessageBoxId(IDS_FAILED_TO_OPEN_DOCUMENT, velk::MB_ICONWARNING);
+        ReportWithPath(IDS_FAILED_TO_OPEN_DOCUMENT, path);
         return false;
     }
 
@@ -491,6 +500,11 @@ bool CVelkDoc::OnOpenDocument(const std::string& path)
             DeleteContents();
             if (e.cause() != ArchiveException::Refused)
                 velk::MessageBoxId(IDS_UNEXPECTED_FILE_FORMAT, velk::MB_ICONWARNING);
+            return false;
+        } catch (const std::exception&) {
+            // A record that could not hold what the file says it holds.
+            DeleteContents();
+            velk::MessageBoxId(IDS_UNEXPECTED_FILE_FORMAT, velk::MB_ICONWARNING);
             return false;
         }
     }
@@ -570,11 +584,11 @@ bool CVelkDoc::OnSaveDocument(const std::string& path)
         Serialize(archive);
         bytes = archive.TakeBytes();
     } catch (const std::exception&) {
-        velk::MessageBoxId(IDS_FAILED_TO_SAVE_DOCUMENT, velk::MB_ICONWARNING);
+        ReportWithPath(IDS_FAILED_TO_SAVE_DOCUMENT, path);
         return false;
     }
     if (!WriteFileAtomically(path, bytes)) {
-        velk::MessageBoxId(IDS_FAILED_TO_SAVE_DOCUMENT, velk::MB_ICONWARNING);
+        ReportWithPath(IDS_FAILED_TO_SAVE_DOCUMENT, path);
         return false;
     }
     velk::Document::SetModifiedFlag(false);

@@ -12,6 +12,7 @@
 #include "platform/Geometry.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,27 @@ enum HatchStyle : int {
     HS_DIAGCROSS = 5,
 };
 
+enum CharSet : int {
+    ANSI_CHARSET = 0,
+    SYMBOL_CHARSET = 2,
+    EASTEUROPE_CHARSET = 238,
+    RUSSIAN_CHARSET = 204,
+    GREEK_CHARSET = 161,
+    TURKISH_CHARSET = 162,
+    HEBREW_CHARSET = 177,
+    ARABIC_CHARSET = 178,
+    BALTIC_CHARSET = 186,
+    VIETNAMESE_CHARSET = 163,
+    OEM_CHARSET = 255,
+};
+
+// How StretchMonoLayer colours the copy of a monochrome layer.
+enum LayerCopyMode : int {
+    LAYER_COPY = 0,        // black layer pixels take the text colour, white ones the background colour
+    LAYER_INVERT = 1,      // the other way round
+    LAYER_AND_BRUSH = 2,   // as LAYER_COPY, the result ANDed with the brush colour
+};
+
 struct FontSpec {
     std::string face;        // face name (Windows-1252)
     int height = 0;          // cell height in logical units; negative: character height
@@ -64,7 +86,12 @@ struct FontSpec {
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
-    int charSet = 0;         // 0 ANSI, 255 OEM
+    // How the text's bytes map to characters: 0 ANSI (Windows-1252),
+    // 2 SYMBOL (byte n is the character of code n, for faces that carry
+    // their own coding), 255 OEM (code page 850), and the Windows character
+    // sets 238, 204, 161, 162, 177, 178, 186 and 163 (code pages 1250, 1251,
+    // 1253 to 1258). Any other value is taken as ANSI.
+    int charSet = 0;
     friend bool operator==(const FontSpec&, const FontSpec&) = default;
 };
 
@@ -118,6 +145,37 @@ public:
     virtual void Save() = 0;
     virtual void Restore() = 0;
     virtual void SetClipRect(const Rect& r) = 0;
+
+    // ---- monochrome layers (the memory bitmap of a preview) ----
+    // A white layer of width x height pixels; text and shapes drawn on the
+    // canvas returned come out black on it. nullptr when this canvas has no
+    // layers.
+    virtual std::unique_ptr<Canvas> CreateMonoLayer(int width, int height)
+    {
+        (void)width;
+        (void)height;
+        return nullptr;
+    }
+    // Stretches the source rectangle of a layer made by this canvas's
+    // CreateMonoLayer onto this canvas, coloured by mode (LayerCopyMode) with
+    // the current text, background and brush colours. The destination
+    // starts at (destX, destY) and runs destWidth and destHeight from there;
+    // a negative extent runs left or up from the origin, which pixel it
+    // covers included, and mirrors that axis (both negative: half a turn).
+    // Layer pixels outside the layer count as white. Drawing on the layer
+    // ends here.
+    virtual void StretchMonoLayer(Canvas& layer, const Rect& source, int destX, int destY, int destWidth,
+                                  int destHeight, int mode)
+    {
+        (void)layer, (void)source, (void)destX, (void)destY, (void)destWidth, (void)destHeight, (void)mode;
+    }
+    // Whether a font of the face can be drawn as it is (false: the canvas
+    // would substitute another face).
+    virtual bool HasFontFace(const std::string& face)
+    {
+        (void)face;
+        return true;
+    }
 };
 
 } // namespace velk

@@ -1,7 +1,9 @@
 #include "platform/QPainterCanvas.h"
 
+#include "platform/CodePage.h"
 #include "platform/QtText.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -22,6 +24,61 @@ QRect OutlineRect(const Rect& r)
     Rect n = r.Normalized();
     return QRect(n.left, n.top, n.Width() - 1, n.Height() - 1);
 }
+
+// The code page of a Windows character set; 0 for none (the bytes are the
+// characters' codes) and 1252 for ANSI and any set not listed.
+int CodePageOfCharSet(int charSet)
+{
+    switch (charSet) {
+    case SYMBOL_CHARSET: return 0;
+    case OEM_CHARSET: return CP_OEM850;
+    case EASTEUROPE_CHARSET: return CP_1250;
+    case RUSSIAN_CHARSET: return CP_1251;
+    case GREEK_CHARSET: return CP_1253;
+    case TURKISH_CHARSET: return CP_1254;
+    case HEBREW_CHARSET: return CP_1255;
+    case ARABIC_CHARSET: return CP_1256;
+    case BALTIC_CHARSET: return CP_1257;
+    case VIETNAMESE_CHARSET: return CP_1258;
+    default: return CP_1252;
+    }
+}
+
+// The storage of a layer, constructed before the canvas that paints on it.
+class MonoLayerStorage {
+protected:
+    MonoLayerStorage(int width, int height)
+        : m_image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32)
+    {
+        m_image.fill(Qt::white);
+        m_layerPainter.begin(&m_image);
+    }
+    QImage m_image;
+    QPainter m_layerPainter;
+};
+
+// A monochrome layer: a white image that is painted in black.
+class QPainterMonoLayer : private MonoLayerStorage, public QPainterCanvas {
+public:
+    QPainterMonoLayer(int width, int height)
+        : MonoLayerStorage(width, height), QPainterCanvas(m_layerPainter), m_width(width), m_height(height)
+    {
+    }
+    ~QPainterMonoLayer() override { Finish(); }
+    // Ends the painting and gives the picture.
+    const QImage& Finish()
+    {
+        if (m_layerPainter.isActive())
+            m_layerPainter.end();
+        return m_image;
+    }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+
+private:
+    int m_width;
+    int m_height;
+};
 
 } // namespace
 
@@ -174,9 +231,19 @@ void QPainterCanvas::SetTextColor(ColorRef color) { m_textColor = color; }
 void QPainterCanvas::SetBkColor(ColorRef color) { m_bkColor = color; }
 void QPainterCanvas::SetBkTransparent(bool transparent) { m_bkTransparent = transparent; }
 
+QString QPainterCanvas::DecodeText(const std::string& text) const
+{
+    const int codePage = CodePageOfCharSet(m_fontSpec.charSet);
+    if (codePage == 0)
+        return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    if (codePage == CP_1252)
+        return ToQString(text);
+    return QString::fromStdString(ToUtf8(text, codePage));
+}
+
 void QPainterCanvas::TextOut(int x, int y, const std::string& text)
 {
-    QString s = ToQString(text);
+    QString s = DecodeText(text);
     QFontMetrics fm(m_font);
     m_painter.save();
     m_painter.translate(x, y);
@@ -193,7 +260,7 @@ void QPainterCanvas::TextOut(int x, int y, const std::string& text)
 Size QPainterCanvas::GetTextExtent(const std::string& text)
 {
     QFontMetrics fm(m_font);
-    return {fm.horizontalAdvance(ToQString(text)), fm.height()};
+    return {fm.horizontalAdvance(DecodeText(text)), fm.height()};
 }
 
 void QPainterCanvas::DrawImage(const Rect& dest, const ImageView& image, const Rect& source)
@@ -232,6 +299,58 @@ void QPainterCanvas::SetClipRect(const Rect& r)
 {
     Rect n = r.Normalized();
     m_painter.setClipRect(QRect(n.left, n.top, n.Width(), n.Height()));
+}
+
+std::unique_ptr<Canvas> QPainterCanvas::CreateMonoLayer(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    return std::make_unique<QPainterMonoLayer>(width, height);
+}
+
+void QPainterCanvas::StretchMonoLayer(Canvas& layer, const Rect& source, int destX, int destY, int destWidth,
+                                      int destHeight, int mode)
+{
+    auto* mono = dynamic_cast<QPainterMonoLayer*>(&layer);
+    const int sw = source.Width();
+    const int sh = source.Height();
+    if (!mono || sw <= 0 || sh <= 0 || destWidth == 0 || destHeight == 0)
+        return;
+    const QImage& picture = mono->Finish();
+    const QRgb text = ToQColor(m_textColor).rgb();
+    const QRgb back = ToQColor(m_bkColor).rgb();
+    const QRgb brush = m_brush.style() == Qt::NoBrush ? qRgb(255, 255, 255) : m_brush.color().rgb();
+    QImage copy(sw, sh, QImage::Format_RGB32);
+    for (int y = 0; y < sh; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(copy.scanLine(y));
+        const int sy = source.top + y;
+        const bool rowInside = sy >= 0 && sy < mono->Height();
+        const auto* from = rowInside ? reinterpret_cast<const QRgb*>(picture.constScanLine(sy)) : nullptr;
+        for (int x = 0; x < sw; ++x) {
+            const int sx = source.left + x;
+            const bool black = from && sx >= 0 && sx < mono->Width() && qGray(from[sx]) < 128;
+            QRgb c = black ? text : back;
+            if (mode == LAYER_INVERT)
+                c = black ? back : text;
+            else if (mode == LAYER_AND_BRUSH)
+                c = (c & brush) | 0xFF000000u;
+            row[x] = c;
+        }
+    }
+    if (destWidth < 0 || destHeight < 0)
+        copy = copy.mirrored(destWidth < 0, destHeight < 0);
+    const int left = destWidth < 0 ? destX + destWidth + 1 : destX;
+    const int top = destHeight < 0 ? destY + destHeight + 1 : destY;
+    m_painter.save();
+    m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    m_painter.drawImage(QRect(left, top, std::abs(destWidth), std::abs(destHeight)), copy);
+    m_painter.restore();
+}
+
+bool QPainterCanvas::HasFontFace(const std::string& face)
+{
+    return !face.empty() && QFontDatabase::hasFamily(ToQString(face));
 }
 
 } // namespace velk

@@ -42,12 +42,20 @@ public:
     void Save() override;
     void Restore() override;
     void SetClipRect(const Rect& r) override;
+    // Layers are QImage-backed canvases; fonts are looked up in Qt's font
+    // database, the application fonts included.
+    std::unique_ptr<Canvas> CreateMonoLayer(int width, int height) override;
+    void StretchMonoLayer(Canvas& layer, const Rect& source, int destX, int destY, int destWidth, int destHeight,
+                          int mode) override;
+    bool HasFontFace(const std::string& face) override;
 
     QPainter& Painter() { return m_painter; }
     static QFont ToQFont(const FontSpec& spec);
 
 private:
     void ApplyRop();
+    // The text's characters by the current font's character set.
+    QString DecodeText(const std::string& text) const;
 
     QPainter& m_painter;
     QPen m_pen;

@@ -87,6 +87,32 @@ void RecordingCanvas::Restore()
 }
 void RecordingCanvas::SetClipRect(const Rect& r) { calls.push_back("SetClipRect " + R(r)); }
 
+std::unique_ptr<Canvas> RecordingCanvas::CreateMonoLayer(int width, int height)
+{
+    calls.push_back(FormatC("CreateMonoLayer %d,%d", width, height));
+    auto layer = std::make_unique<RecordingCanvas>();
+    layer->missingFaces = missingFaces;
+    return layer;
+}
+
+void RecordingCanvas::StretchMonoLayer(Canvas& layer, const Rect& source, int destX, int destY, int destWidth,
+                                       int destHeight, int mode)
+{
+    if (auto* recorded = dynamic_cast<RecordingCanvas*>(&layer))
+        for (const std::string& c : recorded->calls)
+            calls.push_back("| " + c);
+    calls.push_back("StretchMonoLayer " + R(source) +
+                    FormatC(" %d,%d %d,%d %d", destX, destY, destWidth, destHeight, mode));
+}
+
+bool RecordingCanvas::HasFontFace(const std::string& face)
+{
+    for (const std::string& missing : missingFaces)
+        if (missing == face)
+            return false;
+    return true;
+}
+
 std::vector<std::string> RecordingCanvas::CallsStartingWith(const std::string& prefix) const
 {
     std::vector<std::string> out;

@@ -2,6 +2,11 @@
 // tests ("Rectangle 10,10,20,20", "TextOut 5,5 ABC"...). Text extents are
 // computed from a fixed cell: each character is |font.width| wide (8 when 0)
 // and the text |font.height| high (16 when 0).
+//
+// A layer made by CreateMonoLayer is a RecordingCanvas of its own; when it
+// is stretched, its calls are recorded first, each behind "| ", then the
+// "StretchMonoLayer" call itself. Faces listed in missingFaces are the ones
+// HasFontFace denies.
 #pragma once
 
 #include "platform/Canvas.h"
@@ -40,6 +45,12 @@ public:
     void Save() override;
     void Restore() override;
     void SetClipRect(const Rect& r) override;
+    std::unique_ptr<Canvas> CreateMonoLayer(int width, int height) override;
+    void StretchMonoLayer(Canvas& layer, const Rect& source, int destX, int destY, int destWidth, int destHeight,
+                          int mode) override;
+    bool HasFontFace(const std::string& face) override;
+
+    std::vector<std::string> missingFaces;
 
     const FontSpec& Font() const { return m_font; }
     // The recorded calls that begin with the prefix.

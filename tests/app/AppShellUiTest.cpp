@@ -522,11 +522,11 @@ TEST_F(StartUp, OneLabelAtATimeOffersTheOpenLabelFirst)
     EXPECT_EQ(theApp.m_labelDocuments.Items().front(), first);
     EXPECT_TRUE(first->IsModified());
 
-    // the new label may take the memory of the closed one: tell them apart
-    // by their titles
     messages.answers = {velk::IDNO};
     theApp.OnFileNew();
     ASSERT_EQ(LabelCount(), 1u);
+    // The modified label was closed and a fresh one opened (the new one may
+    // take the freed address, so compare what it holds, not where it lies).
     EXPECT_NE(theApp.m_labelDocuments.Items().front()->GetTitle(), firstTitle);
     EXPECT_FALSE(theApp.m_labelDocuments.Items().front()->IsModified());
     EXPECT_EQ(messages.Ids(), (std::vector<int>{IDP_ASK_TO_SAVE, IDP_ASK_TO_SAVE}));

@@ -1,0 +1,955 @@
+#include "barcode/BarCode.h"
+
+#include "app/VelkApp.h"
+#include "barcode/BarcodeSymbologies.h"
+#include "label/ObjectArchive.h"
+#include "platform/Archive.h"
+#include "platform/CFormat.h"
+#include "platform/Clock.h"
+#include "platform/StringTable.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <locale.h>
+
+using velk::Archive;
+using velk::ArchiveException;
+
+namespace {
+
+constexpr int kLoadVersionOld = 0xFFFF;   // the generation before version numbers
+constexpr int kLoadVersionNone = 0;       // the oldest generation
+constexpr int kCounterPart = 100000000;   // the software counter keeps 8 digits per part
+
+// The rows of the old counter objects' symbology numbers 0 to 22.
+constexpr int kOldSymbologyMap[23] = {0,  1,  6,  7,  8,  9,  10, 11, 14, 15, 16, 18,
+                                      19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29};
+
+const char* const kSpecialFormats[28] = {
+    "%d-%m-%y", "%m-%d-%y", "%y-%m-%d", "%d-%m-%Y", "%m-%d-%Y", "%Y-%m-%d", "%W-%y", "%j",
+    nullptr,    nullptr,    "%H:%M",    "%I:%M %p", "%H:%M:%S", "%I:%M:%S %p", "%y", "%Y",
+    "%m",       "%W",       "%w",       "%d%m%y",   "%m%d%y",   "%y%m%d",   "%d%m%Y", "%m%d%Y",
+    "%Y%m%d",   "%W%y",     "%H%M",     "%H%M%S",
+};
+
+const char* const kPcClockFormats[4] = {"%H:%M", "%I:%M %p", "%H:%M:%S", "%I:%M:%S %p"};
+
+const char* const kPrinterClockFormats[13] = {
+    "%d%m%y", "%m%d%y", "%y%m%d", "%H%M%S", "%H%M", "%y%m%d%H%M%S", "%d%m%Y",
+    "%m%d%Y", "%Y%m%d", "%Y%m%d%H%M%S", "%d/%m/%Y %H:%M:%S", "%d/%m/%Y %H:%M", "%d%m%Y %H%M",
+};
+
+// The local time in a strftime pattern, with the C locale's names ("AM").
+std::string LocalTimeText(const char* pattern)
+{
+    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const std::tm tm = velk::GetClock().LocalTime();
+    char buf[128];
+    const size_t n = strftime_l(buf, sizeof buf, pattern, &tm, cLocale);
+    return std::string(buf, n);
+}
+
+// The characters of a counter of digits + 1 digits ("digits" holds the
+// count minus 1); a record word allows at most 65536.
+size_t CounterWidth(int digits) { return static_cast<size_t>(std::clamp(digits + 1LL, 0LL, 65536LL)); }
+
+// Zeros in front of the text up to digits + 1 characters (a longer text stays).
+std::string PadWithZeros(const std::string& text, int digits)
+{
+    return CBarCode::CounterZeros(text, digits) + text;
+}
+
+// As PadWithZeros, and a longer text cut to its last digits + 1 characters.
+std::string FitToDigits(const std::string& text, int digits)
+{
+    const size_t w = CounterWidth(digits);
+    std::string padded = PadWithZeros(text, digits);
+    return padded.size() > w ? padded.substr(padded.size() - w) : padded;
+}
+
+std::string JoinCounter(int combination, const std::string& number, const std::string& letters)
+{
+    switch (combination) {
+    case 1:
+        return letters;
+    case 2:
+        return number + letters;
+    case 3:
+        return letters + number;
+    default:
+        return number;
+    }
+}
+
+// The value of the decimal digits at the start of the text, kept below
+// 100000000 (the digits above are dropped).
+int LeadingDecimalValue(const std::string& text)
+{
+    long long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            break;
+        value = (value * 10 + (c - '0')) % kCounterPart;
+    }
+    return static_cast<int>(value);
+}
+
+// A counter text of up to 16 digits as its last eight digits and the rest.
+void SplitCounterText(const std::string& text, int& high, int& low)
+{
+    if (text.size() > 8) {
+        low = LeadingDecimalValue(text.substr(text.size() - 8));
+        high = LeadingDecimalValue(text.substr(0, text.size() - 8));
+    } else {
+        low = LeadingDecimalValue(text);
+        high = 0;
+    }
+}
+
+bool IsVertical(int orientation) { return orientation == 1 || orientation == 3; }
+
+bool HasReadableDigitBand(int row)
+{
+    return row == SYMB_EAN13 || row == SYMB_EAN13_CHECK || row == SYMB_EAN13_ADDON5 || row == SYMB_EAN13_ADDON2;
+}
+
+// The GS1 modulo-10 check digit, weights 3 and 1 from the rightmost digit
+// (a character that is no digit counts as 0).
+char Gs1CheckDigit(const std::string& digits)
+{
+    int sum = 0;
+    int weight = 3;
+    for (size_t i = digits.size(); i-- > 0;) {
+        const char c = digits[i];
+        sum += (c >= '0' && c <= '9' ? c - '0' : 0) * weight;
+        weight = 4 - weight;
+    }
+    return static_cast<char>('0' + (10 - sum % 10) % 10);
+}
+
+std::string LastChars(const std::string& text, size_t n)
+{
+    return text.size() > n ? text.substr(text.size() - n) : text;
+}
+
+[[noreturn]] void RefuseRecord(const char* what)
+{
+    throw ArchiveException(ArchiveException::BadFormat, what);
+}
+
+} // namespace
+
+std::string CBarCode::CounterZeros(const std::string& text, int digits)
+{
+    const size_t w = CounterWidth(digits);
+    return std::string(text.size() < w ? w - text.size() : 0, '0');
+}
+
+double BarcodeMillimetres(int value, float dotsPerMm)
+{
+    const float quotient = static_cast<float>(value * 100) / dotsPerMm;
+    return std::ceil(static_cast<double>(quotient)) * 0.01;
+}
+
+// ---------------------------------------------------------------- construction
+
+CBarCode::CBarCode() = default;
+
+CBarCode::CBarCode(int index) : CVel(index) { SetIndexDefaults(index); }
+
+CBarCode::~CBarCode() = default;
+
+void CBarCode::SetIndexDefaults(int index)
+{
+    m_nIndex = index;
+    m_bSelected = 0;
+    m_nHandleMask = 80;
+    m_strName.clear();
+    m_nDataKind = DATA_FIXED;
+    m_bNotPrintable = 0;
+    m_nSymbology = 0;
+    m_nWide = 2;
+    m_nNarrow = 1;
+    m_nExp = 2;
+    m_nOrientation = 0;
+    m_bReadable = 1;
+    m_strData.clear();
+    m_nHeight = 90;
+    m_bSpecSet = 0;
+    m_nFieldNo = 0;
+    m_strCtStart = "1";
+    m_strCtMin = "1";
+    m_strCtMax = "100";
+    m_strCtIncrement = "1";
+    m_nCtRepeat = 1;
+    m_nCtDirection = 0;
+    m_nCtDigits = 2;
+    m_nCtCombination = 0;
+    m_strCtStatic.clear();
+    m_nSwCombination = 0;
+    m_strSwStart = "1";
+    m_strSwIncrement = "1";
+    m_nSwRepeat = 1;
+    m_nSwDirection = 0;
+    m_nSwDigits = 2;
+    m_strSwLetters = "A";
+    m_nSwLetterRepeat = 1;
+    m_nSwLetterDirection = 0;
+    m_nRtcFormat = 0;
+    m_nPcClockFormat = 0;
+    m_nSource = SOURCE_KEYBOARD;
+    m_nSpecialFormat = 0;
+    m_strSwLettersNow.clear();
+    m_strSpec.clear();
+    m_linked.fill(nullptr);
+    m_strFieldValue.clear();
+}
+
+const VelClassInfo* CBarCode::ClassInfo()
+{
+    static const VelClassInfo info{"CBarCode", 1, TYPE_BARCODE, [] { return new CBarCode; },
+                                   [](int index) { return new CBarCode(index); }};
+    return &info;
+}
+
+const VelClassInfo* CBarCode::GetRuntimeClass() const { return ClassInfo(); }
+
+int CBarCode::GetType() { return TYPE_BARCODE; }
+
+// ---------------------------------------------------------------- the record
+
+void CBarCode::Serialize(Archive& ar)
+{
+    if (ar.IsStoring()) {
+        ar.WriteWordOf(m_nSymbology);
+        ar.WriteWordOf(m_nWide);
+        ar.WriteWordOf(m_nNarrow);
+        ar.WriteWordOf(m_nExp);
+        ar.WriteWordOf(m_nOrientation);
+        ar.WriteWordOf(m_bReadable);
+        ar.WriteString(m_strData);
+        ar.WriteWordOf(m_nHeight);
+        ar.WriteWordOf(m_bSpecSet);
+        ar.WriteWordOf(m_rect.left);
+        ar.WriteWordOf(m_rect.top);
+        ar.WriteWordOf(m_rect.right);
+        ar.WriteWordOf(m_rect.bottom);
+        ar.WriteString(m_strSpec);
+        ar.WriteWordOf(m_nFieldNo);
+        ar.WriteString(m_strName);
+        ar.WriteWordOf(m_nDataKind);
+        ar.WriteWordOf(m_bNotPrintable);
+        ar.WriteString(m_strCtStart);
+        ar.WriteString(m_strCtMin);
+        ar.WriteString(m_strCtMax);
+        ar.WriteString(m_strCtIncrement);
+        ar.WriteWordOf(m_nCtRepeat);
+        ar.WriteWordOf(m_nCtDirection);
+        ar.WriteWordOf(m_nCtDigits);
+        ar.WriteWordOf(m_nCtCombination);
+        ar.WriteString(m_strCtStatic);
+        ar.WriteWordOf(m_nSwCombination);
+        ar.WriteString(m_strSwStart);
+        ar.WriteString(m_strSwIncrement);
+        ar.WriteWordOf(m_nSwRepeat);
+        ar.WriteWordOf(m_nSwDirection);
+        ar.WriteWordOf(m_nSwDigits);
+        ar.WriteString(m_strSwLetters);
+        ar.WriteWordOf(m_nSwLetterRepeat);
+        ar.WriteWordOf(m_nSwLetterDirection);
+        ar.WriteWordOf(m_nPcClockFormat);
+        ar.WriteWordOf(m_nRtcFormat);
+        ar.WriteWordOf(m_nSource);
+        ar.WriteWordOf(m_nSpecialFormat);
+    } else {
+        const int version = theApp.m_nLoadVersion;
+        const bool oldest = version == kLoadVersionOld || version == kLoadVersionNone;
+        if (oldest)
+            SetIndexDefaults(1);
+        ar.Word(m_nSymbology);
+        ar.Word(m_nWide);
+        ar.Word(m_nNarrow);
+        ar.Word(m_nExp);
+        ar.Word(m_nOrientation);
+        ar.Word(m_bReadable);
+        ar.String(m_strData);
+        ar.Word(m_nHeight);
+        ar.Word(m_bSpecSet);
+        ar.Word(m_rect.left);
+        ar.Word(m_rect.top);
+        ar.Word(m_rect.right);
+        ar.Word(m_rect.bottom);
+        ar.String(m_strSpec);
+        if (oldest && !m_strSpec.empty()) {
+            m_nDataKind = DATA_VARIABLE;
+            m_nSource = m_strSpec == "from keyboard" ? SOURCE_KEYBOARD : SOURCE_DATABASE;
+        }
+        ar.Word(m_nFieldNo);
+        if (!oldest) {
+            ar.String(m_strName);
+            ar.Word(m_nDataKind);
+            ar.Word(m_bNotPrintable);
+            ar.String(m_strCtStart);
+            ar.String(m_strCtMin);
+            ar.String(m_strCtMax);
+            ar.String(m_strCtIncrement);
+            ar.Word(m_nCtRepeat);
+            ar.Word(m_nCtDirection);
+            ar.Word(m_nCtDigits);
+            ar.Word(m_nCtCombination);
+            ar.String(m_strCtStatic);
+            ar.Word(m_nSwCombination);
+            ar.String(m_strSwStart);
+            ar.String(m_strSwIncrement);
+            ar.Word(m_nSwRepeat);
+            ar.Word(m_nSwDirection);
+            ar.Word(m_nSwDigits);
+            ar.String(m_strSwLetters);
+            ar.Word(m_nSwLetterRepeat);
+            ar.Word(m_nSwLetterDirection);
+            ar.Word(m_nPcClockFormat);
+            ar.Word(m_nRtcFormat);
+            ar.Word(m_nSource);
+            ar.Word(m_nSpecialFormat);
+        }
+        CheckRecord();
+        SetHandleMaskByOrientation();
+    }
+    m_strData = ComposeData();
+    RebuildSymbol();
+}
+
+void CBarCode::CheckRecord() const
+{
+    if (!IsSymbologyRow(m_nSymbology))
+        RefuseRecord("barcode symbology outside the table");
+    if (m_nWide < 1 || m_nWide > 16 || m_nNarrow < 1 || m_nNarrow > 16)
+        RefuseRecord("barcode element width outside 1 to 16");
+    if (m_nExp < 1 || m_nExp > 9)
+        RefuseRecord("barcode magnification outside 1 to 9");
+    if (m_nHeight < 1)
+        RefuseRecord("barcode without bar height");
+}
+
+void CBarCode::SetHandleMaskByOrientation() { m_nHandleMask = IsVertical(m_nOrientation) ? 160 : 80; }
+
+// ---------------------------------------------------------------- legacy objects
+
+void CBarCode::InitFromBarCounter(int left, int top, int right, int bottom, int orientation, int oldSymbology,
+                                  int readable, int narrow, int wide, int exp, int height, int start,
+                                  int minimum, int maximum, int increment, int repeat, int direction, int digits)
+{
+    if (oldSymbology < 0 || oldSymbology > 22)
+        RefuseRecord("old barcode counter symbology outside the table");
+    InitFromBarCounter16(left, top, right, bottom, orientation, kOldSymbologyMap[oldSymbology], readable, narrow,
+                         wide, exp, height, velk::IntToString(start), velk::IntToString(minimum),
+                         velk::IntToString(maximum), velk::IntToString(increment), repeat, direction, digits);
+}
+
+void CBarCode::InitFromBarCounter16(int left, int top, int right, int bottom, int orientation, int symbology,
+                                    int readable, int narrow, int wide, int exp, int height,
+                                    const std::string& start, const std::string& minimum,
+                                    const std::string& maximum, const std::string& increment, int repeat,
+                                    int direction, int digits)
+{
+    m_rect = velk::Rect(left, top, right, bottom);
+    m_nDataKind = DATA_PRINTER_COUNTER;
+    m_nOrientation = orientation;
+    m_nSymbology = symbology;
+    m_bReadable = readable;
+    m_nNarrow = narrow;
+    m_nWide = wide;
+    m_nExp = exp;
+    m_nHeight = height;
+    m_strCtStart = start;
+    m_strCtMin = minimum;
+    m_strCtMax = maximum;
+    m_strCtIncrement = increment;
+    m_nCtRepeat = repeat;
+    m_nCtDirection = direction;
+    m_nCtDigits = digits;
+    CheckRecord();
+    SetHandleMaskByOrientation();
+    m_strData = ComposeData();
+    RebuildSymbol();
+}
+
+void CBarCode::InitFromBarCounterSW(int left, int top, int right, int bottom, int orientation, int symbology,
+                                    int readable, int narrow, int wide, int exp, int height, int combination,
+                                    const std::string& start, const std::string& increment, int repeat,
+                                    int direction, int digits, const std::string& letters, int letterRepeat,
+                                    int letterDirection)
+{
+    m_rect = velk::Rect(left, top, right, bottom);
+    m_nDataKind = DATA_SOFTWARE_COUNTER;
+    m_nOrientation = orientation;
+    m_nSymbology = symbology;
+    m_bReadable = readable;
+    m_nNarrow = narrow;
+    m_nWide = wide;
+    m_nExp = exp;
+    m_nHeight = height;
+    m_nSwCombination = combination;
+    m_strSwStart = start;
+    m_strSwIncrement = increment;
+    m_nSwRepeat = repeat;
+    m_nSwDirection = direction;
+    m_nSwDigits = digits;
+    m_strSwLetters = letters;
+    m_nSwLetterRepeat = letterRepeat;
+    m_nSwLetterDirection = letterDirection;
+    CheckRecord();
+    SetHandleMaskByOrientation();
+    m_strData = ComposeData();
+    RebuildSymbol();
+}
+
+// ---------------------------------------------------------------- data
+
+std::string CBarCode::GetVariableSpec() { return m_strSpec; }
+int CBarCode::GetSymbology() { return m_nSymbology; }
+std::string CBarCode::GetData() { return m_strData; }
+int CBarCode::GetDataLength() { return static_cast<int>(std::min<size_t>(m_strData.size(), INT_MAX)); }
+void CBarCode::SetData(const std::string& data) { m_strData = data; }
+
+std::string CBarCode::SpecialFormatText(int format)
+{
+    if (format < 0 || format > 27)
+        return "";
+    if (format == 8)
+        return velk::LoadString(IDS_WEEKDAY_SUNDAY + velk::GetClock().LocalTime().tm_wday);
+    if (format == 9)
+        return velk::LoadString(IDS_MONTH_JANUARY + velk::GetClock().LocalTime().tm_mon);
+    return LocalTimeText(kSpecialFormats[format]);
+}
+
+std::string CBarCode::PcClockText(int format)
+{
+    return format >= 0 && format <= 3 ? LocalTimeText(kPcClockFormats[format]) : "";
+}
+
+std::string CBarCode::PrinterClockText(int format)
+{
+    return format >= 0 && format <= 12 ? LocalTimeText(kPrinterClockFormats[format]) : "";
+}
+
+std::string CBarCode::ComposeData()
+{
+    switch (m_nDataKind) {
+    case DATA_SPECIAL:
+        return SpecialFormatText(m_nSpecialFormat);
+    case DATA_PRINTER_COUNTER: {
+        const std::string number = PadWithZeros(m_strCtStart, m_nCtDigits);
+        if (m_nCtCombination == 1)
+            return m_strCtStatic + number;
+        if (m_nCtCombination == 2)
+            return number + m_strCtStatic;
+        return number;
+    }
+    case DATA_SOFTWARE_COUNTER: {
+        const std::string number = m_nSwCombination != 1 ? FitToDigits(m_strSwStart, m_nSwDigits) : "";
+        return JoinCounter(m_nSwCombination, number, m_strSwLetters);
+    }
+    case DATA_PC_TIME:
+        return PcClockText(m_nPcClockFormat);
+    case DATA_PRINTER_CLOCK:
+        return PrinterClockText(m_nRtcFormat);
+    default:
+        return m_strData;
+    }
+}
+
+// ---------------------------------------------------------------- SSCC
+
+std::string CBarCode::AddSsccCheckDigit(const std::string& digits)
+{
+    return "00" + digits + Gs1CheckDigit(digits);
+}
+
+void CBarCode::IncrementSscc()
+{
+    const size_t last = std::min<size_t>(m_strData.size(), 17);
+    for (size_t i = last; i-- > 0;) {
+        char& c = m_strData[i];
+        ++c;
+        if (c > '9')
+            c = '0';
+        else if (c < '0')
+            c = '9';
+        else
+            break;
+    }
+}
+
+// ---------------------------------------------------------------- software counter
+
+void CBarCode::ResetCounter()
+{
+    m_nSwRepeatLeft = m_nSwRepeat;
+    m_nSwLetterRepeatLeft = m_nSwLetterRepeat;
+    SplitCounterText(m_strSwStart, m_nSwHigh, m_nSwLow);
+    SplitCounterText(m_strSwIncrement, m_nSwIncHigh, m_nSwIncLow);
+    m_strSwLettersNow = m_strSwLetters;
+}
+
+void CBarCode::StepCounter()
+{
+    // A step is due when the labels left run out; a "Mod." of 0 or less
+    // steps on every label.
+    if (m_nSwLetterRepeatLeft <= 1) {
+        if (m_nSwLetterDirection == 0 || m_nSwLetterDirection == 1) {
+            const int step = m_nSwLetterDirection == 0 ? 1 : -1;
+            for (size_t i = m_strSwLettersNow.size(); i-- > 0;) {
+                const int c = static_cast<unsigned char>(m_strSwLettersNow[i]) + step;
+                if (c >= 'A' && c <= 'Z') {
+                    m_strSwLettersNow[i] = static_cast<char>(c);
+                    break;
+                }
+                m_strSwLettersNow[i] = c < 'A' ? 'Z' : 'A';
+            }
+        }
+        m_nSwLetterRepeatLeft = m_nSwLetterRepeat;
+    } else {
+        --m_nSwLetterRepeatLeft;
+    }
+    if (m_nSwRepeatLeft <= 1) {
+        if (m_nSwDirection == 0) {
+            m_nSwLow += m_nSwIncLow;
+            if (m_nSwLow > kCounterPart - 1) {
+                m_nSwLow -= kCounterPart;
+                ++m_nSwHigh;
+            }
+            m_nSwHigh += m_nSwIncHigh;
+            if (m_nSwHigh > kCounterPart - 1)
+                m_nSwHigh -= kCounterPart;
+        } else if (m_nSwDirection == 1) {
+            m_nSwLow -= m_nSwIncLow;
+            if (m_nSwLow < 0) {
+                m_nSwLow += kCounterPart;
+                --m_nSwHigh;
+            }
+            m_nSwHigh -= m_nSwIncHigh;
+            if (m_nSwHigh < 0)
+                m_nSwHigh += kCounterPart;
+        }
+        m_nSwRepeatLeft = m_nSwRepeat;
+    } else {
+        --m_nSwRepeatLeft;
+    }
+}
+
+std::string CBarCode::SoftwareCounterValue() const
+{
+    const std::string digits =
+        m_nSwHigh != 0 ? velk::FormatC("%i%08i", m_nSwHigh, m_nSwLow) : velk::FormatC("%i", m_nSwLow);
+    const std::string number = m_nSwCombination != 1 ? FitToDigits(digits, m_nSwDigits) : digits;
+    return JoinCounter(m_nSwCombination, number, m_strSwLettersNow);
+}
+
+int CBarCode::RefreshGeneratedValue()
+{
+    if (m_nDataKind == DATA_SOFTWARE_COUNTER)
+        m_strFieldValue = SoftwareCounterValue();
+    else if (m_nDataKind == DATA_PC_TIME)
+        m_strFieldValue = PcClockText(m_nPcClockFormat);
+    return -1;
+}
+
+// ---------------------------------------------------------------- variable data
+
+bool CBarCode::SetVariableSpec(const std::string& spec, int fieldNo)
+{
+    const int previous = m_bSpecSet;
+    m_strSpec = spec;
+    m_nFieldNo = fieldNo;
+    m_bSpecSet = 1;
+    return previous != 0;
+}
+
+bool CBarCode::IsVariable()
+{
+    return m_nDataKind == DATA_VARIABLE || m_nDataKind == DATA_SOFTWARE_COUNTER || m_nDataKind == DATA_PC_TIME;
+}
+
+bool CBarCode::GetVariableInfo(std::string& spec, int& fieldId, std::string& data)
+{
+    if (!m_bSpecSet)
+        return false;
+    spec = m_strSpec;
+    data = m_strData;
+    if (m_nDataKind == DATA_VARIABLE) {
+        if (m_nSource == SOURCE_KEYBOARD)
+            fieldId = m_nFieldNo + 1001;
+        else if (m_nSource == SOURCE_DATABASE)
+            fieldId = m_nFieldNo;
+        else if (m_nSource == SOURCE_COMBINED)
+            fieldId = 2000;
+    } else if (m_nDataKind == DATA_SOFTWARE_COUNTER || m_nDataKind == DATA_PC_TIME) {
+        fieldId = 2000;
+    }
+    return true;
+}
+
+bool CBarCode::IsKeyboardVariable() { return m_nDataKind == DATA_VARIABLE && m_nSource == SOURCE_KEYBOARD; }
+bool CBarCode::IsFileVariable() { return m_nDataKind == DATA_VARIABLE && m_nSource == SOURCE_DATABASE; }
+bool CBarCode::IsCombinedVariable() { return m_nDataKind == DATA_VARIABLE && m_nSource == SOURCE_COMBINED; }
+bool CBarCode::IsSerialVariable() { return m_nDataKind == DATA_VARIABLE && m_nSource == SOURCE_SERIAL; }
+int CBarCode::GetVariableSource() { return m_nSource; }
+
+void CBarCode::SetLinkedObject(int place, CVel* object)
+{
+    if (place >= 0 && place < kLinkedPlaces)
+        m_linked[static_cast<size_t>(place)] = object;
+}
+
+CVel* CBarCode::GetLinkedObject(int place)
+{
+    return place >= 0 && place < kLinkedPlaces ? m_linked[static_cast<size_t>(place)] : nullptr;
+}
+
+std::string CBarCode::GetFieldValue(int) { return m_strFieldValue; }
+void CBarCode::SetFieldValue(int, const std::string& value) { m_strFieldValue = value; }
+
+int CBarCode::AssignDefaultName(int next) { return AssignPatternName("BARCODE%03i", next); }
+
+int CBarCode::GetNameNumber()
+{
+    return std::atoi(LastChars(m_strName, 3).c_str());
+}
+
+// ---------------------------------------------------------------- geometry
+
+int CBarCode::CalcSymbolWidth() const { return SymbolWidth(m_nSymbology, m_nWide, m_nNarrow, m_nExp, m_strData); }
+
+void CBarCode::UpdateExtent()
+{
+    const int width = CalcSymbolWidth();
+    if (m_nOrientation == 0 || m_nOrientation == 2) {
+        m_rect.right = m_rect.left + width;
+        m_rect.bottom = m_rect.top + m_nHeight;
+        m_nHandleMask = 80;
+    } else if (IsVertical(m_nOrientation)) {
+        m_rect.right = m_rect.left + m_nHeight;
+        m_rect.bottom = m_rect.top + width;
+        m_nHandleMask = 160;
+    }
+}
+
+int CBarCode::SetBounds(int left, int top, int right, int bottom)
+{
+    m_rect = velk::Rect(left, top, right, bottom);
+    UpdateExtent();
+    if (m_bReadable == 1 && HasReadableDigitBand(m_nSymbology)) {
+        if (IsVertical(m_nOrientation))
+            m_rect.bottom += 8 * m_nExp;
+        else
+            m_rect.right += 8 * m_nExp;
+    }
+    return -1;
+}
+
+bool CBarCode::IsSizedByDragging() { return false; }
+
+void CBarCode::ConstrainResize(velk::Rect& proposed, const velk::Rect& previous)
+{
+    if (IsVertical(m_nOrientation)) {
+        const int width = proposed.right - proposed.left;
+        if (width < 20 || width >= 1000) {
+            proposed.left = previous.left;
+            proposed.right = previous.right;
+        }
+        m_nHeight = proposed.right - proposed.left;
+    } else {
+        const int height = proposed.bottom - proposed.top;
+        if (height < 20 || height >= 1000) {
+            proposed.top = previous.top;
+            proposed.bottom = previous.bottom;
+        }
+        m_nHeight = proposed.bottom - proposed.top;
+    }
+}
+
+void CBarCode::Scale(double fx, double fy)
+{
+    const bool vertical = IsVertical(m_nOrientation);
+    const int target = vertical ? ScaleLength(m_rect.bottom - m_rect.top, fy)
+                                : ScaleLength(m_rect.right - m_rect.left, fx);
+    m_nHeight = std::max(1, ScaleLength(m_nHeight, vertical ? fx : fy));
+    const int left = ScaleCoordinate(m_rect.left, fx);
+    const int top = ScaleCoordinate(m_rect.top, fy);
+    if (vertical)
+        m_rect.bottom = top + ScaleLength(m_rect.bottom - m_rect.top, fy);
+    else
+        m_rect.right = left + ScaleLength(m_rect.right - m_rect.left, fx);
+    m_rect.left = left;
+    m_rect.top = top;
+
+    int best = m_nExp;
+    long long bestDistance = -1;
+    for (int exp = 1; exp <= 9; ++exp) {
+        const long long distance =
+            std::llabs(static_cast<long long>(SymbolWidth(m_nSymbology, m_nWide, m_nNarrow, exp, m_strData)) -
+                       target);
+        if (bestDistance < 0 || distance <= bestDistance) {
+            best = exp;
+            bestDistance = distance;
+        }
+    }
+    m_nExp = best;
+    UpdateExtent();
+    RebuildSymbol();
+}
+
+// ---------------------------------------------------------------- properties
+
+BarCodeDialogValues CBarCode::GetDialogValues(const velk::Rect& label, int offset, float dotsPerMmX,
+                                              float dotsPerMmY) const
+{
+    BarCodeDialogValues v;
+    v.symbology = m_nSymbology;
+    v.wideIndex = m_nWide - 1;
+    v.narrowIndex = m_nNarrow - 1;
+    v.expIndex = m_nExp - 1;
+    v.readable = m_bReadable;
+    v.orientation = m_nOrientation;
+    v.data = m_strData;
+    v.x = BarcodeMillimetres(m_rect.left - label.left, dotsPerMmX);
+    v.y = BarcodeMillimetres(m_rect.top - label.top, dotsPerMmY);
+    v.height = BarcodeMillimetres(m_nHeight, IsVertical(m_nOrientation) ? dotsPerMmX : dotsPerMmY);
+    v.specSet = m_bSpecSet;
+    if (m_bSpecSet) {
+        v.spec = m_strSpec;
+        v.fieldNo = m_nFieldNo;
+    }
+    v.maxX = BarcodeMillimetres(label.right - label.left, dotsPerMmX);
+    v.maxY = BarcodeMillimetres(label.bottom + offset - label.top, dotsPerMmY);
+    v.offset = BarcodeMillimetres(offset, dotsPerMmY);
+    v.dataKind = m_nDataKind;
+    v.name = m_strName;
+    v.notPrintable = m_bNotPrintable;
+    v.ctStart = m_strCtStart;
+    v.ctMin = m_strCtMin;
+    v.ctMax = m_strCtMax;
+    v.ctIncrement = m_strCtIncrement;
+    v.ctStatic = m_strCtStatic;
+    v.ctRepeat = m_nCtRepeat;
+    v.ctDirection = m_nCtDirection;
+    v.ctDigits = m_nCtDigits;
+    v.ctCombination = m_nCtCombination;
+    v.swCombination = m_nSwCombination;
+    v.swStart = m_strSwStart;
+    v.swIncrement = m_strSwIncrement;
+    v.swLetters = m_strSwLetters;
+    v.swRepeat = m_nSwRepeat;
+    v.swDirection = m_nSwDirection;
+    v.swDigits = m_nSwDigits;
+    v.swLetterRepeat = m_nSwLetterRepeat;
+    v.swLetterDirection = m_nSwLetterDirection;
+    v.rtcFormat = m_nRtcFormat;
+    v.pcClockFormat = m_nPcClockFormat;
+    v.specialFormat = m_nSpecialFormat;
+    v.source = m_nSource;
+    return v;
+}
+
+void CBarCode::TakeDialogValues(const BarCodeDialogValues& v, const velk::Rect& label, float dotsPerMmX,
+                                float dotsPerMmY)
+{
+    m_nSymbology = IsSymbologyRow(v.symbology) ? v.symbology : m_nSymbology;
+    m_nWide = std::clamp(v.wideIndex + 1, 1, 16);
+    m_nNarrow = std::clamp(v.narrowIndex + 1, 1, 16);
+    m_nExp = std::clamp(v.expIndex + 1, 1, 9);
+    m_bReadable = v.readable;
+    m_nOrientation = v.orientation;
+    m_strData = v.data;
+    if (v.specSet) {
+        m_strSpec = v.spec;
+        m_nFieldNo = v.fieldNo;
+        m_bSpecSet = 1;
+    }
+    m_nDataKind = v.dataKind;
+    m_strName = v.name;
+    m_bNotPrintable = v.notPrintable;
+    m_strCtStart = v.ctStart;
+    m_strCtMin = v.ctMin;
+    m_strCtMax = v.ctMax;
+    m_strCtIncrement = v.ctIncrement;
+    m_strCtStatic = v.ctStatic;
+    m_nCtRepeat = v.ctRepeat;
+    m_nCtDirection = v.ctDirection;
+    m_nCtDigits = v.ctDigits;
+    m_nCtCombination = v.ctCombination;
+    m_nSwCombination = v.swCombination;
+    m_strSwStart = v.swStart;
+    m_strSwIncrement = v.swIncrement;
+    m_strSwLetters = v.swLetters;
+    m_nSwRepeat = v.swRepeat;
+    m_nSwDirection = v.swDirection;
+    m_nSwDigits = v.swDigits;
+    m_nSwLetterRepeat = v.swLetterRepeat;
+    m_nSwLetterDirection = v.swLetterDirection;
+    m_nRtcFormat = v.rtcFormat;
+    m_nPcClockFormat = v.pcClockFormat;
+    m_nSpecialFormat = v.specialFormat;
+    m_nSource = v.source;
+    if (m_nSymbology == SYMB_SSCC)
+        m_bReadable = 0;
+    const float heightAxis = IsVertical(m_nOrientation) ? dotsPerMmX : dotsPerMmY;
+    m_nHeight = static_cast<int>(v.height * static_cast<double>(heightAxis));
+    if (m_bReadable && m_nHeight < 10 * m_nExp)
+        m_nHeight = 10 * m_nExp;
+    // A bar height of 0 could not be read back from the label file.
+    m_nHeight = std::max(m_nHeight, 1);
+    const int left = static_cast<int>(label.left + v.x * static_cast<double>(dotsPerMmX));
+    const int top = static_cast<int>(label.top + v.y * static_cast<double>(dotsPerMmY));
+    SetBounds(left, top, left, top);
+    RebuildSymbol();
+}
+
+int CBarCode::EditProperties(const velk::Rect& label, int offset, float dotsPerMmX, float dotsPerMmY)
+{
+    return RunVelPropertyDialog(*this, label, offset, dotsPerMmX, dotsPerMmY) == 1 ? 1 : 0;
+}
+
+void CBarCode::RebuildSymbol()
+{
+    // The screen encoders fill the elements; until a symbol has been
+    // encoded the object shows its frame and its readable text.
+    m_elements.clear();
+}
+
+// ---------------------------------------------------------------- exports
+
+void CBarCode::ExportDataLine(std::string& file)
+{
+    if (m_nDataKind == DATA_FIXED || m_nDataKind == DATA_SPECIAL)
+        file += "BF,";
+    else if (m_nDataKind == DATA_VARIABLE)
+        file += "BV,";
+    file += "\"" + m_strName + "\",";
+    file += "\"" + m_strData + "\",";
+    file += velk::FormatC("%03i", GetDataLength());
+    file += "\r\n";
+}
+
+void CBarCode::ExportDescriptionLine(std::string& file, int xOffset, int yOffset, int, int labelRight, int,
+                                     int labelRightAlt, int labelBottom, int rotation, float dotsPerMmX,
+                                     float dotsPerMmY, int altOrigin)
+{
+    if (m_nDataKind == DATA_FIXED || m_nDataKind == DATA_SPECIAL)
+        file += "4,";
+    else if (m_nDataKind == DATA_VARIABLE)
+        file += "5,";
+    file += velk::FormatC("%i,", m_nSymbology);
+    if (m_nDataKind == DATA_VARIABLE) {
+        file += velk::FormatC("%i,", m_nFieldNo);
+        file += "\"" + m_strSpec + "\",";
+    }
+    file += "\"" + m_strData + "\",";
+    int x, y;
+    PrinterPosition(xOffset, yOffset, labelRight, labelRightAlt, labelBottom, rotation, altOrigin, x, y);
+    const int w = m_rect.right - m_rect.left;
+    const int h = m_rect.bottom - m_rect.top;
+    file += velk::FormatC("%.2f,%.2f,%.2f,%.2f,", BarcodeMillimetres(x, dotsPerMmX),
+                          BarcodeMillimetres(y, dotsPerMmY), BarcodeMillimetres(x + w, dotsPerMmX),
+                          BarcodeMillimetres(y + h, dotsPerMmY));
+    file += velk::FormatC("%.2f,",
+                          BarcodeMillimetres(m_nHeight, IsVertical(m_nOrientation) ? dotsPerMmX : dotsPerMmY));
+    file += velk::FormatC("%i,%i,%i,", m_nExp, m_nWide, m_nNarrow);
+    file += velk::FormatC("%i,", RotationCode(rotation));
+    file += velk::FormatC("%i;", m_bReadable);
+    file += "\r\n";
+}
+
+// ---------------------------------------------------------------- drawing
+
+int CBarCode::Draw(velk::Canvas& dc, int)
+{
+    const velk::ColorRef colour = m_bNotPrintable ? velk::MakeRgb(192, 192, 192) : velk::MakeRgb(0, 0, 0);
+    const velk::Rect& r = m_rect;
+    const int E = m_nExp;
+    dc.Save();
+    dc.SetPen(colour, 1, velk::PS_SOLID);
+    dc.SetNullBrush();
+    dc.Rectangle(r);
+
+    const bool sscc = m_nSymbology == SYMB_SSCC;
+    if (m_bReadable || sscc) {
+        // The readable line in the printer's screen font, 6 x 8 dots a
+        // character at Exp. 1, in the band beside the bars.
+        const int escapements[4] = {0, 900, 1800, 2700};
+        const int o = m_nOrientation & 3;
+        velk::FontSpec font;
+        font.face = "Velk STANDARD";
+        font.height = 8 * E;
+        font.width = 6 * E;
+        font.escapement = escapements[o];
+        dc.SetFont(font);
+        dc.SetTextColor(colour);
+        dc.SetBkTransparent(true);
+
+        std::string text = m_strData;
+        std::string firstDigit;
+        if (sscc) {
+            text = "(00)" + LastChars(AddSsccCheckDigit(m_strData), 18);
+        } else {
+            switch (m_nSymbology) {
+            case SYMB_2OF5_INTERLEAVED:
+                if (text.size() % 2 == 1)
+                    text = "0" + text;
+                break;
+            case SYMB_EAN13_CHECK:
+            case SYMB_EAN8_CHECK:
+            case SYMB_UPC_A:
+                text += Gs1CheckDigit(text);
+                break;
+            case SYMB_2OF5_INTERLEAVED_CHECK:
+                text += Gs1CheckDigit(text);
+                if (text.size() % 2 == 1)
+                    text = "0" + text;
+                break;
+            default:
+                break;
+            }
+            if (HasReadableDigitBand(m_nSymbology) && !text.empty()) {
+                firstDigit = text.substr(0, 1);
+                const size_t shown = m_nSymbology == SYMB_EAN13_ADDON5   ? 17
+                                     : m_nSymbology == SYMB_EAN13_ADDON2 ? 14
+                                                                         : 12;
+                text = LastChars(text, shown);
+            }
+        }
+
+        const long long n = static_cast<long long>(text.size());
+        const int k = HasReadableDigitBand(m_nSymbology) ? 8 : 0;
+        const int along = IsVertical(o) ? r.bottom - r.top : r.right - r.left;
+        const int c = sscc ? 0 : static_cast<int>((along - n * 6 * E) / 2);
+        const int length = sscc ? 132 * E : 0;
+        switch (o) {
+        case 0:
+            dc.TextOut(r.left + c + k, r.bottom - 8 * E, text);
+            break;
+        case 1:
+            dc.TextOut(r.left, sscc ? r.top + length : r.bottom - c + k, text);
+            break;
+        case 2:
+            dc.TextOut(sscc ? r.right : r.right - c - k, r.top + 8 * E, text);
+            break;
+        default:
+            dc.TextOut(r.right, sscc ? r.bottom - length : r.top + c - k, text);
+            break;
+        }
+        if (!firstDigit.empty()) {
+            const velk::Point cell[4] = {{r.left, r.bottom - 8 * E},
+                                         {r.left, r.top + 6 * E},
+                                         {r.right, r.top + 8 * E},
+                                         {r.right, r.bottom - 6 * E}};
+            dc.TextOut(cell[o].x, cell[o].y, firstDigit);
+        }
+    }
+    dc.Restore();
+    return -1;
+}

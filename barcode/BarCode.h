@@ -1,0 +1,236 @@
+// CBarCode: the label object of a linear barcode. It holds the symbology (a
+// row of BarcodeSymbologies.h), the element widths, the magnification
+// ("Exp."), the orientation, the bar height and the human-readable flag, the
+// data text and what generates data at print time: special date and time
+// formats, a printer counter, a software counter of up to 16 digits with
+// letters, the PC clock, the printer clock and the variable sources.
+//
+// Geometry. m_rect holds the symbol in view dots (label corner at (41, 41)).
+// Orientations 0 and 2 run the bars across x with the height along y, 1 and
+// 3 the other way round. SetBounds adds 8 x Exp dots beside the bars of the
+// EAN-13 rows (2, 3, 32, 33) for the first readable digit.
+//
+// The record in the label file is the same in every version written; the
+// two oldest generations (m_nLoadVersion 0xFFFF and 0) end it after the
+// field number. A record whose symbology, element widths, magnification or
+// height lies outside what the object can draw or print is refused with the
+// file (velk::ArchiveException).
+//
+// The printer commands are in BarCodeCommands.cpp.
+#pragma once
+
+#include "label/Vel.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+struct VelClassInfo;
+
+// What the properties dialog shows and edits (positions, extents and the
+// height in millimetres; the element widths and Exp. as list positions).
+struct BarCodeDialogValues {
+    int symbology = 0;
+    int wideIndex = 1;          // wide - 1
+    int narrowIndex = 0;        // narrow - 1
+    int expIndex = 1;           // Exp. - 1
+    int readable = 1;
+    int orientation = 0;
+    std::string data;
+    double x = 0, y = 0;        // from the label's left and top edges
+    double height = 0;
+    int specSet = 0;
+    std::string spec;
+    int fieldNo = 0;
+    double maxX = 0, maxY = 0, offset = 0;   // limits the dialog checks against
+    int dataKind = 0;
+    std::string name;
+    int notPrintable = 0;
+    std::string ctStart, ctMin, ctMax, ctIncrement, ctStatic;
+    int ctRepeat = 1, ctDirection = 0, ctDigits = 2, ctCombination = 0;
+    int swCombination = 0;
+    std::string swStart, swIncrement, swLetters;
+    int swRepeat = 1, swDirection = 0, swDigits = 2, swLetterRepeat = 1, swLetterDirection = 0;
+    int rtcFormat = 0, pcClockFormat = 0, specialFormat = 0, source = 0;
+};
+
+// Millimetres of a dot value on an axis of d dots per millimetre, rounded up
+// to the next hundredth: ceil(v x 100 / d) x 0.01.
+double BarcodeMillimetres(int value, float dotsPerMm);
+
+class CBarCode : public CVel {
+public:
+    static constexpr int kLinkedPlaces = 50;
+
+    // For loading: the defaults of the index constructor, index 0.
+    CBarCode();
+    // A new barcode: symbology 0, wide 2, narrow 1, Exp. 2, orientation 0,
+    // readable, height 90, fixed data, handles 5 and 7.
+    explicit CBarCode(int index);
+    ~CBarCode() override;
+
+    // The class record ("CBarCode", schema 1, type 32771).
+    static const VelClassInfo* ClassInfo();
+
+    // ---- CVel ----
+    const VelClassInfo* GetRuntimeClass() const override;
+    void Serialize(velk::Archive& archive) override;
+    std::string GetVariableSpec() override;
+    // "00", the 17 digits and their GS1 modulo-10 check digit.
+    std::string AddSsccCheckDigit(const std::string& digits) override;
+    // Adds 1 to the 17-digit serial in m_strData (seventeen nines wrap to
+    // seventeen zeros).
+    void IncrementSscc() override;
+    int GetSymbology() override;
+    std::string GetData() override;
+    void ExportDataLine(std::string& file) override;
+    void ExportDescriptionLine(std::string& file, int xOffset, int yOffset, int unused1, int labelRight,
+                               int unused2, int labelRightAlt, int labelBottom, int rotation, float dotsPerMmX,
+                               float dotsPerMmY, int altOrigin) override;
+    int GetDataLength() override;
+    void Scale(double fx, double fy) override;
+    int Draw(velk::Canvas& dc, int zoomPercent) override;
+    void ConstrainResize(velk::Rect& proposed, const velk::Rect& previous) override;
+    int SetBounds(int left, int top, int right, int bottom) override;
+    bool IsSizedByDragging() override;
+    int EditProperties(const velk::Rect& label, int offset, float dotsPerMmX, float dotsPerMmY) override;
+    int WritePrintCommands(CPrinterPort& port, int& fieldNo, int& counterNo, int& clockNo, int xOffset,
+                           int yOffset, int textAlign, int labelRight, int unused, int labelRightAlt,
+                           int labelBottom, int rotation, int altOrigin, int& variableNo) override;
+    int WriteSetupCommands(CPrinterPort& port) override;
+    bool SetVariableSpec(const std::string& spec, int fieldNo) override;
+    bool IsVariable() override;
+    bool GetVariableInfo(std::string& spec, int& fieldId, std::string& data) override;
+    void ResetCounter() override;
+    void StepCounter() override;
+    int GetType() override;
+    void WriteDownloadData(CPrinterPort& port) override;
+    int RefreshGeneratedValue() override;
+    int WriteVariableData(CPrinterPort& port, int unused) override;
+    int WriteStoredFieldData(CPrinterPort& port, int unused, int fieldNo) override;
+    bool IsKeyboardVariable() override;
+    bool IsFileVariable() override;
+    bool IsCombinedVariable() override;
+    bool IsSerialVariable() override;
+    int GetVariableSource() override;
+    void SetLinkedObject(int place, CVel* object) override;
+    CVel* GetLinkedObject(int place) override;
+    std::string GetFieldValue(int element) override;
+    void SetFieldValue(int element, const std::string& value) override;
+    int AssignDefaultName(int next) override;
+    int GetNameNumber() override;
+
+    // ---- own operations ----
+    virtual void SetData(const std::string& data);
+    // The text the object shows for its data kind.
+    virtual std::string ComposeData();
+    // Right and bottom of m_rect from the symbol width and the height
+    // (without the readable band); the handle mask by orientation.
+    virtual void UpdateExtent();
+    // The counter objects of the oldest files. A symbology outside the
+    // tables throws velk::ArchiveException.
+    virtual void InitFromBarCounter(int left, int top, int right, int bottom, int orientation, int oldSymbology,
+                                    int readable, int narrow, int wide, int exp, int height, int start,
+                                    int minimum, int maximum, int increment, int repeat, int direction,
+                                    int digits);
+    virtual void InitFromBarCounter16(int left, int top, int right, int bottom, int orientation, int symbology,
+                                      int readable, int narrow, int wide, int exp, int height,
+                                      const std::string& start, const std::string& minimum,
+                                      const std::string& maximum, const std::string& increment, int repeat,
+                                      int direction, int digits);
+    virtual void InitFromBarCounterSW(int left, int top, int right, int bottom, int orientation, int symbology,
+                                      int readable, int narrow, int wide, int exp, int height, int combination,
+                                      const std::string& start, const std::string& increment, int repeat,
+                                      int direction, int digits, const std::string& letters, int letterRepeat,
+                                      int letterDirection);
+
+    // The symbol width in dots along the bars' direction.
+    int CalcSymbolWidth() const;
+
+    // The zeros that bring a counter text to digits + 1 characters.
+    static std::string CounterZeros(const std::string& text, int digits);
+    // The software counter's value text from the run state.
+    std::string SoftwareCounterValue() const;
+    // The current local time in a special format (0..27), a PC-clock format
+    // (0..3) or a printer-clock format (0..12); "" outside.
+    static std::string SpecialFormatText(int format);
+    static std::string PcClockText(int format);
+    static std::string PrinterClockText(int format);
+
+    // The properties dialog's values, and taking them back after OK (the
+    // label rectangle, offset and dots per millimetre of the document).
+    BarCodeDialogValues GetDialogValues(const velk::Rect& label, int offset, float dotsPerMmX,
+                                        float dotsPerMmY) const;
+    void TakeDialogValues(const BarCodeDialogValues& values, const velk::Rect& label, float dotsPerMmX,
+                          float dotsPerMmY);
+
+    // Encodes and renders the screen symbol again after a change.
+    void RebuildSymbol();
+
+    // ---- members ----
+    int m_nSymbology = 0;
+    int m_nWide = 2;
+    int m_nNarrow = 1;
+    int m_nExp = 2;
+    int m_nOrientation = 0;
+    int m_bReadable = 1;
+    std::string m_strData;
+    int m_nHeight = 90;
+    int m_bSpecSet = 0;
+    int m_nFieldNo = 0;
+    std::string m_strCtStart = "1";
+    std::string m_strCtMin = "1";
+    std::string m_strCtMax = "100";
+    std::string m_strCtIncrement = "1";
+    int m_nCtRepeat = 1;
+    int m_nCtDirection = 0;      // 0 Up, 1 Down
+    int m_nCtDigits = 2;         // digits - 1
+    int m_nCtCombination = 0;    // 0 numeric, 1 prefix, 2 suffix
+    std::string m_strCtStatic;
+    int m_nSwCombination = 0;    // 0 N, 1 A, 2 N+A, 3 A+N
+    std::string m_strSwStart = "1";
+    std::string m_strSwIncrement = "1";
+    int m_nSwRepeat = 1;
+    int m_nSwDirection = 0;      // 0 Up, 1 Down, 2 Stopped
+    int m_nSwDigits = 2;         // digits - 1
+    std::string m_strSwLetters = "A";
+    int m_nSwLetterRepeat = 1;
+    int m_nSwLetterDirection = 0;
+    int m_nRtcFormat = 0;
+    int m_nPcClockFormat = 0;
+    int m_nSource = 0;           // DataSource of a variable barcode
+    int m_nSpecialFormat = 0;
+    // Run state of the software counter (ResetCounter to the end of a run).
+    int m_nSwRepeatLeft = 0;
+    int m_nSwLetterRepeatLeft = 0;
+    int m_nSwHigh = 0;           // digits above the last eight
+    int m_nSwLow = 0;            // the last eight digits
+    int m_nSwIncHigh = 0;
+    int m_nSwIncLow = 0;
+    std::string m_strSwLettersNow;
+    std::string m_strSpec;
+    std::array<CVel*, kLinkedPlaces> m_linked{};
+    std::string m_strFieldValue;
+    // Bar and space widths of the last encoding (bars at even indexes); as
+    // long as the symbol needs.
+    std::vector<unsigned char> m_elements;
+
+private:
+    void SetIndexDefaults(int index);
+    // Refuses a record the object cannot draw or print.
+    void CheckRecord() const;
+    void SetHandleMaskByOrientation();
+    // The position of the symbol in printer dots (before model scaling).
+    void PrinterPosition(int xOffset, int yOffset, int labelRight, int labelRightAlt, int labelBottom,
+                         int rotation, int altOrigin, int& x, int& y) const;
+    int RotationCode(int rotation) const;
+    void WriteModuleParameters(CPrinterPort& port);
+    void WriteSsccText(CPrinterPort& port, int& fieldNo, int xOffset, int yOffset, int textAlign,
+                       int labelRight, int labelRightAlt, int labelBottom, int rotation, int altOrigin,
+                       int& variableNo);
+    int WritePerLabelValue(CPrinterPort& port, bool stored, int fieldNo);
+};
+
+// Registers CBarCode with the label-object class registry and installs the
+// barcode services of the label document. The program calls it at start.
+void RegisterBarcodeClasses();

@@ -1,0 +1,87 @@
+// The registration of the barcode classes with the label-object registry,
+// and the services through which the label document reaches them.
+#include "barcode/BarCode.h"
+#include "label/BarcodeServices.h"
+#include "label/ObjectArchive.h"
+
+namespace {
+
+class BarcodeServices : public CBarcodeServices {
+public:
+    void InitFromBarCounter(CVel& object, int left, int top, int right, int bottom, int orientation,
+                            int oldSymbology, int readable, int narrow, int wide, int exp, int height, int start,
+                            int minimum, int maximum, int increment, int repeat, int direction,
+                            int digits) override
+    {
+        if (CBarCode* barcode = dynamic_cast<CBarCode*>(&object))
+            barcode->InitFromBarCounter(left, top, right, bottom, orientation, oldSymbology, readable, narrow, wide,
+                                        exp, height, start, minimum, maximum, increment, repeat, direction, digits);
+    }
+
+    void InitFromBarCounter16(CVel& object, int left, int top, int right, int bottom, int orientation,
+                              int symbology, int readable, int narrow, int wide, int exp, int height,
+                              const std::string& start, const std::string& minimum, const std::string& maximum,
+                              const std::string& increment, int repeat, int direction, int digits) override
+    {
+        if (CBarCode* barcode = dynamic_cast<CBarCode*>(&object))
+            barcode->InitFromBarCounter16(left, top, right, bottom, orientation, symbology, readable, narrow, wide,
+                                          exp, height, start, minimum, maximum, increment, repeat, direction,
+                                          digits);
+    }
+
+    void InitFromBarCounterSW(CVel& object, int left, int top, int right, int bottom, int orientation,
+                              int symbology, int readable, int narrow, int wide, int exp, int height,
+                              int combination, const std::string& start, const std::string& increment, int repeat,
+                              int direction, int digits, const std::string& letters, int letterRepeat,
+                              int letterDirection) override
+    {
+        if (CBarCode* barcode = dynamic_cast<CBarCode*>(&object))
+            barcode->InitFromBarCounterSW(left, top, right, bottom, orientation, symbology, readable, narrow, wide,
+                                          exp, height, combination, start, increment, repeat, direction, digits,
+                                          letters, letterRepeat, letterDirection);
+    }
+
+    std::string ComposeData(CVel& object) override
+    {
+        CBarCode* barcode = dynamic_cast<CBarCode*>(&object);
+        return barcode ? barcode->ComposeData() : object.GetData();
+    }
+
+    void SetData(CVel& object, const std::string& data) override
+    {
+        if (CBarCode* barcode = dynamic_cast<CBarCode*>(&object))
+            barcode->SetData(data);
+    }
+
+    void UpdateExtent(CVel& object) override
+    {
+        if (CBarCode* barcode = dynamic_cast<CBarCode*>(&object))
+            barcode->UpdateExtent();
+    }
+
+    // The GS1 DataBar class is not built yet.
+    std::string CopyData(CVel& object) override { return object.GetData(); }
+    int EncodeSymbolFile(CVel&, const char*) override { return 1; }
+    void RenderSymbol(CVel&) override {}
+
+    int SpecialFormat(CVel& object) override
+    {
+        CBarCode* barcode = dynamic_cast<CBarCode*>(&object);
+        return barcode ? barcode->m_nSpecialFormat : 0;
+    }
+
+    int PrinterClockFormat(CVel& object) override
+    {
+        CBarCode* barcode = dynamic_cast<CBarCode*>(&object);
+        return barcode ? barcode->m_nRtcFormat : 0;
+    }
+};
+
+} // namespace
+
+void RegisterBarcodeClasses()
+{
+    static BarcodeServices services;
+    VelClassRegistry::Instance().Register(*CBarCode::ClassInfo());
+    SetBarcodeServices(&services);
+}
