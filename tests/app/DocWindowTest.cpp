@@ -9,6 +9,7 @@
 #include "app/MainFrame.h"
 #include "app/VelkApp.h"
 #include "label/ObjectArchive.h"
+#include "label/Text.h"
 #include "label/VelkDoc.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
@@ -421,8 +422,29 @@ TEST_F(LabelWindows, ViewPaintsPaperAndObjectsInListOrderAtEveryZoomStep)
         }
     }
 
-    // the whole window with its rulers, for review
+    // a printer-font text of the label library draws through the same
+    // canvas: its rectangle is no longer blank
+    auto* text = static_cast<CText*>(CVelkDoc::CreateObjectForTool(TYPE_TEXT));
+    ASSERT_NE(text, nullptr);
+    text->SetBounds(141, 400, 141, 400);
+    text->SetDataText("VELK 4.10");
+    text->RecalcExtent();
+    doc->AddObject(text);
     theApp.m_pMainWnd->LayoutBar()->m_zoomCombo->setCurrentIndex(4);
+    const velk::Rect r = text->GetRect();
+    ASSERT_FALSE(r.IsEmpty());
+    QImage image(view->size(), QImage::Format_RGB32);
+    {
+        QPainter p(&image);
+        view->Paint(p);
+    }
+    int dark = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 10);
+
+    // the whole window with its rulers, for review
     theApp.m_pMainWnd->resize(1100, 800);
     Area()->currentSubWindow()->showMaximized();
     QApplication::processEvents();
