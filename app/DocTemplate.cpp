@@ -2,7 +2,6 @@
 
 #include "app/MainFrame.h"
 #include "app/VelkApp.h"
-
 #include "platform/CFormat.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"

@@ -501,6 +501,41 @@ TEST_F(LabelWindows, RulersGiveThePaperInMillimetres)
     EXPECT_EQ(window->HorizontalRuler()->PaperStart(), start - 25);
 }
 
+TEST_F(LabelWindows, NewLabelsTakeTheActiveProfilesModelAndTheRulersItsMillimetres)
+{
+    // model code, default size at full resolution (W x 2, L - d), dots per
+    // millimetre (factors x 2), and the paper in millimetres on the rulers
+    struct Case {
+        int model;
+        int width, length;
+        float dotsX, dotsY;
+        const char* widthMm;
+        const char* lengthMm;
+    };
+    const Case cases[] = {
+        {12, 816, 525, 8.0f, 7.52f, "102.00", "69.81"},
+        {1, 320, 320, 6.0f, 6.0f, "53.33", "53.33"},
+        {7, 632, 640, 11.8f, 12.0f, "53.56", "53.33"},
+    };
+    for (const Case& c : cases) {
+        velk::SettingsStore::Instance().WriteInt("Printer", "Model", c.model);
+        ASSERT_TRUE(Start()) << c.model;
+        CVelkDoc* doc = Doc();
+        ASSERT_NE(doc, nullptr) << c.model;
+        EXPECT_EQ(doc->m_printerConfig.Model, c.model);
+        EXPECT_EQ(doc->m_nWidth, c.width) << c.model;
+        EXPECT_EQ(doc->m_nLength, c.length) << c.model;
+        EXPECT_EQ(doc->m_fDotsPerMmX, c.dotsX) << c.model;
+        EXPECT_EQ(doc->m_fDotsPerMmY, c.dotsY) << c.model;
+        theApp.m_pMainWnd->resize(1300, 1000);
+        Area()->currentSubWindow()->showMaximized();
+        QApplication::processEvents();
+        EXPECT_EQ(Window()->HorizontalRuler()->LengthText(), c.widthMm) << c.model;
+        EXPECT_EQ(Window()->VerticalRuler()->LengthText(), c.lengthMm) << c.model;
+        theApp.ExitInstance();
+    }
+}
+
 TEST_F(LabelWindows, DatabaseFieldDropsOnTheTopmostTextReadingAFileField)
 {
     ASSERT_TRUE(Start());
