@@ -1,0 +1,2 @@
+#include "raster/DibHelpers.h"
+#include <gtest/gtest.h>

@@ -1,0 +1,2 @@
+#include "raster/PictureBitmap.h"
+#include <gtest/gtest.h>
