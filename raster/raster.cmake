@@ -8,4 +8,5 @@ list(APPEND VELK_CORE_SOURCES
   PictureBitmap.cpp
   DibHelpers.cpp
 )
-list(APPEND VELK_CORE_DEPS Qt6::Gui)
+find_package(Threads REQUIRED)
+list(APPEND VELK_CORE_DEPS Qt6::Gui Threads::Threads)

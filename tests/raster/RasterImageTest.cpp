@@ -1,4 +1,5 @@
 #include "raster/RasterImage.h"
+#include "raster/RasterTuning.h"
 
 #include "tests/raster/BmpFixtures.h"
 
@@ -452,28 +453,40 @@ TEST(RasterImage, FilteredResamplingAgreesWithTheChannelByChannelFormulas)
     struct Case {
         int w, h, xp, yp;
     } cases[] = {{17, 11, 150, 150}, {17, 11, 33, 66}, {9, 13, 133, 50}, {3, 2, 250, 300},
-                 {31, 7, 100, 100}, {2, 2, 7, 500}, {40, 25, 71, 129}, {1, 5, 300, 40}};
-    for (const Case& c : cases) {
-        std::vector<uint32_t> stored(size_t(c.w) * c.h);
-        for (uint32_t& p : stored)
-            p = rng();
-        const reference::Geometry g = reference::Of(c.w, c.h, c.xp, c.yp);
-        for (int mode : {RASTER_BILINEAR, RASTER_BICUBIC}) {
-            CRasterImage img;
-            img.Create(c.w, c.h);
-            std::memcpy(img.m_pBits, stored.data(), img.m_nDataSize);
-            img.m_interpolation = mode;
-            img.Resample(c.xp, c.yp);
-            ASSERT_EQ(img.GetWidth(), g.nw);
-            ASSERT_EQ(img.GetHeight(), g.nh);
-            const std::vector<uint32_t> want =
-                mode == RASTER_BILINEAR ? reference::Bilinear(stored, g) : reference::Bicubic(stored, g);
-            for (int j = 0; j < g.nh; ++j)
-                for (int i = 0; i < g.nw; ++i)
-                    ASSERT_EQ(Stored(img, j, i), want[size_t(j) * g.nw + i])
-                        << "mode " << mode << " " << c.w << "x" << c.h << " at " << c.xp << "/" << c.yp
-                        << " pixel " << i << "," << j;
+                 {31, 7, 100, 100}, {2, 2, 7, 500}, {40, 25, 71, 129}, {1, 5, 300, 40},
+                 // large enough for the rows to be shared among threads
+                 {700, 500, 150, 133}, {1200, 900, 50, 50}};
+    auto check = [&](const char* sampler) {
+        for (const Case& c : cases) {
+            std::vector<uint32_t> stored(size_t(c.w) * c.h);
+            for (uint32_t& p : stored)
+                p = rng();
+            const reference::Geometry g = reference::Of(c.w, c.h, c.xp, c.yp);
+            for (int mode : {RASTER_BILINEAR, RASTER_BICUBIC}) {
+                CRasterImage img;
+                img.Create(c.w, c.h);
+                std::memcpy(img.m_pBits, stored.data(), img.m_nDataSize);
+                img.m_interpolation = mode;
+                img.Resample(c.xp, c.yp);
+                ASSERT_EQ(img.GetWidth(), g.nw);
+                ASSERT_EQ(img.GetHeight(), g.nh);
+                const std::vector<uint32_t> want =
+                    mode == RASTER_BILINEAR ? reference::Bilinear(stored, g) : reference::Bicubic(stored, g);
+                for (int j = 0; j < g.nh; ++j)
+                    for (int i = 0; i < g.nw; ++i)
+                        ASSERT_EQ(Stored(img, j, i), want[size_t(j) * g.nw + i])
+                            << sampler << ", mode " << mode << " " << c.w << "x" << c.h << " at " << c.xp << "/"
+                            << c.yp << " pixel " << i << "," << j;
+            }
         }
+    };
+    // Every sampler path the processor offers.
+    const bool hasWide = raster_detail::AllowWideSampler(true);
+    check(hasWide ? "wide sampler" : "sampler");
+    if (hasWide) {
+        raster_detail::AllowWideSampler(false);
+        check("narrow sampler");
+        raster_detail::AllowWideSampler(true);
     }
 }
 
