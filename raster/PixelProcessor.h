@@ -39,7 +39,7 @@ public:
     // Whole degrees; a positive angle turns the picture clockwise.
     CRotateProcessor(int degrees, bool weighted);
     // An angle in radians, brought into (0, 2 pi]: 0 turns a full circle.
-    explicit CRotateProcessor(double radians, bool weighted = false);
+    CRotateProcessor(double radians, bool weighted);
     Size GetOutputSize(Size input) const override;
     bool Process(const RasterPixel* src, int srcWidth, int srcHeight, RasterPixel* dst, int dstWidth,
                  int dstHeight) const override;

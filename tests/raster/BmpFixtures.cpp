@@ -17,7 +17,7 @@ void Put32(std::vector<uint8_t>& b, uint32_t v)
         b.push_back(uint8_t(v >> (8 * i)));
 }
 
-std::vector<uint8_t> EncodeRows(const BmpSpec& s)
+std::vector<uint8_t> EncodeRows(const BmpLayout& s)
 {
     const int height = std::abs(s.height);
     const size_t rowBytes = size_t((s.bitCount * s.width + 31) / 32) * 4;
@@ -50,7 +50,7 @@ std::vector<uint8_t> EncodeRows(const BmpSpec& s)
 
 } // namespace
 
-std::vector<uint8_t> MakeDib(const BmpSpec& s)
+std::vector<uint8_t> MakeDib(const BmpLayout& s)
 {
     const std::vector<uint8_t> bits = s.rawBits.empty() ? EncodeRows(s) : s.rawBits;
     std::vector<uint8_t> b;
@@ -99,7 +99,7 @@ std::vector<uint8_t> MakeDib(const BmpSpec& s)
     return b;
 }
 
-std::vector<uint8_t> MakeBmp(const BmpSpec& s)
+std::vector<uint8_t> MakeBmp(const BmpLayout& s)
 {
     const std::vector<uint8_t> dib = MakeDib(s);
     const std::vector<uint8_t> bits = s.rawBits.empty() ? EncodeRows(s) : s.rawBits;

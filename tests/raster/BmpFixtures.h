@@ -12,7 +12,7 @@
 
 namespace velk::test {
 
-struct BmpSpec {
+struct BmpLayout {
     uint32_t headerSize = 40;      // 12 core, 40 information, 108/124 later versions
     int width = 0;
     int height = 0;                // negative: top-down
@@ -30,9 +30,9 @@ struct BmpSpec {
 };
 
 // The packed DIB (no file header).
-std::vector<uint8_t> MakeDib(const BmpSpec& spec);
+std::vector<uint8_t> MakeDib(const BmpLayout& layout);
 // A whole BMP file: the file header with the pixel data offset, then the DIB.
-std::vector<uint8_t> MakeBmp(const BmpSpec& spec);
+std::vector<uint8_t> MakeBmp(const BmpLayout& layout);
 
 // The same text as bytes.
 std::vector<uint8_t> Bytes(const std::string& s);

@@ -9,18 +9,18 @@
 namespace velk {
 namespace {
 
-using test::BmpSpec;
+using test::BmpLayout;
 using test::ImageCapture;
 
-DibBlock Dib(const BmpSpec& s)
+DibBlock Dib(const BmpLayout& s)
 {
     const std::vector<uint8_t> d = test::MakeDib(s);
     return DibBlock(d.begin(), d.end());
 }
 
-BmpSpec Spec(uint32_t headerSize, int bitCount, int w, int h, uint32_t clrUsed, int entries)
+BmpLayout Layout(uint32_t headerSize, int bitCount, int w, int h, uint32_t clrUsed, int entries)
 {
-    BmpSpec s;
+    BmpLayout s;
     s.headerSize = headerSize;
     s.bitCount = bitCount;
     s.width = w;
@@ -53,7 +53,7 @@ TEST(DibHelpers, ColourTablesAndMeasures)
         {"version 5 header, top-down 8-bit", 124, 8, 7, -3, 2, 2, 8},
     };
     for (const Case& c : cases) {
-        const DibBlock dib = Dib(Spec(c.headerSize, c.bits, c.w, c.h, c.clrUsed, int(c.colours)));
+        const DibBlock dib = Dib(Layout(c.headerSize, c.bits, c.w, c.h, c.clrUsed, int(c.colours)));
         EXPECT_EQ(DibColorCount(dib), c.colours) << c.what;
         EXPECT_EQ(DibPaletteBytes(dib), c.tableBytes) << c.what;
         // The bits follow the header and the table directly.
@@ -63,7 +63,7 @@ TEST(DibHelpers, ColourTablesAndMeasures)
         EXPECT_TRUE(DibIsValid(dib)) << c.what;
     }
     // A 40-byte header with bit fields keeps its three masks before the bits.
-    BmpSpec fields = Spec(40, 16, 2, 2, 0, 0);
+    BmpLayout fields = Layout(40, 16, 2, 2, 0, 0);
     fields.compression = 3, fields.masks[0] = 0xF800, fields.masks[1] = 0x07E0, fields.masks[2] = 0x1F;
     const DibBlock f = Dib(fields);
     EXPECT_EQ(DibFindBits(f), f.data() + 52);
@@ -73,7 +73,7 @@ TEST(DibHelpers, ColourTablesAndMeasures)
     EXPECT_EQ(DibGetWidth(shortBlock), 0u);
     EXPECT_EQ(DibFindBits(shortBlock), nullptr);
     EXPECT_FALSE(DibIsValid(shortBlock));
-    DibBlock table = Dib(Spec(40, 8, 2, 2, 0, 256));
+    DibBlock table = Dib(Layout(40, 8, 2, 2, 0, 256));
     table.resize(40 + 100);
     EXPECT_FALSE(DibIsValid(table));
 }
@@ -82,11 +82,11 @@ TEST(DibHelpers, PaletteFromTheColourTable)
 {
     DibPalette palette;
     EXPECT_FALSE(DibCreatePalette(nullptr, &palette));
-    const DibBlock trueColour = Dib(Spec(40, 24, 2, 2, 0, 0));
+    const DibBlock trueColour = Dib(Layout(40, 24, 2, 2, 0, 0));
     EXPECT_FALSE(DibCreatePalette(&trueColour, &palette));
 
     for (uint32_t header : {40u, 12u}) {
-        const DibBlock dib = Dib(Spec(header, 4, 2, 2, 0, 16));
+        const DibBlock dib = Dib(Layout(header, 4, 2, 2, 0, 16));
         ASSERT_TRUE(DibCreatePalette(&dib, &palette)) << header;
         EXPECT_EQ(palette.version, 0x300);
         ASSERT_EQ(palette.entries.size(), 16u);
@@ -98,7 +98,7 @@ TEST(DibHelpers, PaletteFromTheColourTable)
 TEST(DibHelpers, CopyGlobalHandle)
 {
     EXPECT_EQ(CopyGlobalHandle(nullptr), nullptr);
-    const DibBlock dib = Dib(Spec(40, 24, 2, 2, 0, 0));
+    const DibBlock dib = Dib(Layout(40, 24, 2, 2, 0, 0));
     const DibHandle copy = CopyGlobalHandle(&dib);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(*copy, dib);
@@ -107,7 +107,7 @@ TEST(DibHelpers, CopyGlobalHandle)
 
 TEST(DibHelpers, ReadingBmpFiles)
 {
-    BmpSpec s = Spec(40, 8, 3, 2, 2, 2);
+    BmpLayout s = Layout(40, 8, 3, 2, 2, 2);
     s.values = {0, 1, 0, 1, 1, 0};
     const std::vector<uint8_t> bmp = test::MakeBmp(s);
     {
@@ -143,7 +143,7 @@ TEST(DibHelpers, SavingWritesAFileHeaderAndTheImageSize)
 {
     // Uncompressed 24-bit 3 x 2: rows of 9 bytes padded to 12, image size 24,
     // file 14 + 40 + 24 = 78 bytes.
-    BmpSpec s = Spec(40, 24, 3, 2, 0, 0);
+    BmpLayout s = Layout(40, 24, 3, 2, 0, 0);
     s.values = {0x010203, 0x040506, 0x070809, 0x0A0B0C, 0x0D0E0F, 0x101112};
     s.sizeImage = 999;   // wrong on purpose: recomputed and stored
     DibBlock dib = Dib(s);
@@ -165,14 +165,14 @@ TEST(DibHelpers, SavingWritesAFileHeaderAndTheImageSize)
     EXPECT_TRUE(std::equal(dib.begin(), dib.end(), back->begin()));
 
     // 8-bit with a table: bits offset 14 + 40 + 1024.
-    DibBlock indexed = Dib(Spec(40, 8, 4, 1, 0, 256));
+    DibBlock indexed = Dib(Layout(40, 8, 4, 1, 0, 256));
     std::ostringstream out8;
     ASSERT_TRUE(DibSaveFile(&indexed, out8));
     EXPECT_EQ(ReadLe32(reinterpret_cast<const uint8_t*>(out8.str().data()) + 10), 14u + 40 + 1024);
     EXPECT_EQ(out8.str().size(), 14u + 40 + 1024 + 4);
 
     // RLE keeps its own image size.
-    BmpSpec rle = Spec(40, 8, 4, 1, 0, 256);
+    BmpLayout rle = Layout(40, 8, 4, 1, 0, 256);
     rle.compression = 1;
     rle.rawBits = {4, 7, 0, 1};
     DibBlock encoded = Dib(rle);
@@ -183,7 +183,7 @@ TEST(DibHelpers, SavingWritesAFileHeaderAndTheImageSize)
     // Refused: no block, a core header, a DIB whose data would run past
     // the block.
     EXPECT_FALSE(DibSaveFile(nullptr, out));
-    DibBlock core = Dib(Spec(12, 24, 3, 2, 0, 0));
+    DibBlock core = Dib(Layout(12, 24, 3, 2, 0, 0));
     std::ostringstream unused;
     EXPECT_FALSE(DibSaveFile(&core, unused));
     EXPECT_TRUE(unused.str().empty());
@@ -201,7 +201,7 @@ TEST(DibHelpers, PaintStretchesFromTheOrigin)
 {
     // A 100 x 50 DIB painted with the source rectangle (10, 10, 110, 60):
     // only its size counts, so the whole picture is drawn from (0, 0).
-    BmpSpec s = Spec(40, 24, 100, 50, 0, 0);
+    BmpLayout s = Layout(40, 24, 100, 50, 0, 0);
     for (int y = 0; y < 50; ++y)
         for (int x = 0; x < 100; ++x)
             s.values[size_t(y) * 100 + x] = uint32_t(y * 256 + x);
@@ -237,7 +237,7 @@ TEST(DibHelpers, ShrinkingKeepsBlackOnWhite)
 {
     // A 1-bit 8 x 4 picture, white with one black column (x = 5), painted at
     // 2 x 1: the black column survives in the cell that covers it.
-    BmpSpec s = Spec(40, 1, 8, 4, 0, 2);
+    BmpLayout s = Layout(40, 1, 8, 4, 0, 2);
     s.palette[0] = RgbQuad{0, 0, 0, 0};
     s.palette[1] = RgbQuad{255, 255, 255, 0};
     for (int y = 0; y < 4; ++y)

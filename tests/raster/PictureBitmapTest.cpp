@@ -16,7 +16,7 @@
 namespace velk {
 namespace {
 
-using test::BmpSpec;
+using test::BmpLayout;
 using test::MakeBmp;
 
 constexpr ColorRef kWhite = 0xFFFFFF;
@@ -83,7 +83,7 @@ TEST(PictureFileType, ExtensionsAnywhereInTheNameAfterTheFirstCharacter)
 }
 
 // Picture layouts written from the BMP format, decoded here and by Qt.
-std::vector<std::pair<std::string, BmpSpec>> Layouts()
+std::vector<std::pair<std::string, BmpLayout>> Layouts()
 {
     std::mt19937 rng(11);
     auto palette = [&](int n) {
@@ -98,47 +98,47 @@ std::vector<std::pair<std::string, BmpSpec>> Layouts()
             x = limit ? rng() % limit : rng() & mask;
         return v;
     };
-    std::vector<std::pair<std::string, BmpSpec>> out;
-    BmpSpec s;
-    s = BmpSpec{};
+    std::vector<std::pair<std::string, BmpLayout>> out;
+    BmpLayout s;
+    s = BmpLayout{};
     s.width = 5, s.height = 3, s.bitCount = 24, s.values = values(5, 3, 0xFFFFFF);
     out.push_back({"24-bit, padded rows", s});
     s.height = -3;
     out.push_back({"24-bit top-down", s});
-    s = BmpSpec{};
+    s = BmpLayout{};
     s.width = 4, s.height = 3, s.bitCount = 32, s.values = values(4, 3, 0xFFFFFFFF);
     out.push_back({"32-bit", s});
-    s = BmpSpec{};
+    s = BmpLayout{};
     s.width = 7, s.height = 4, s.bitCount = 8, s.palette = palette(256), s.values = values(7, 4, 0, 256);
     out.push_back({"8-bit, 256 colours", s});
-    s = BmpSpec{};
+    s = BmpLayout{};
     s.width = 6, s.height = 5, s.bitCount = 8, s.clrUsed = 20, s.palette = palette(20), s.values = values(6, 5, 0, 20);
     out.push_back({"8-bit, 20 colours used", s});
-    s = BmpSpec{};
+    s = BmpLayout{};
     s.width = 5, s.height = 3, s.bitCount = 4, s.palette = palette(16), s.values = values(5, 3, 0, 16);
     out.push_back({"4-bit", s});
-    s = BmpSpec{};
+    s = BmpLayout{};
     s.width = 13, s.height = 3, s.bitCount = 1, s.palette = palette(2), s.values = values(13, 3, 0, 2);
     out.push_back({"1-bit", s});
-    s = BmpSpec{};
+    s = BmpLayout{};
     s.headerSize = 12, s.width = 5, s.height = 2, s.bitCount = 8, s.palette = palette(256),
     s.values = values(5, 2, 0, 256);
     out.push_back({"core header, 8-bit", s});
-    s = BmpSpec{};
+    s = BmpLayout{};
     s.headerSize = 124, s.width = 3, s.height = 2, s.bitCount = 32, s.compression = 3, s.masks[0] = 0x00FF0000,
     s.masks[1] = 0x0000FF00, s.masks[2] = 0x000000FF, s.values = values(3, 2, 0x00FFFFFF);
     out.push_back({"version 5 header, 32-bit bit fields", s});
     // RLE8, 4 x 3 bottom-up: row 0: run of 3 x colour 1, then 1 x colour 2;
     // row 1: absolute 2 1 0 (padded), then 1 x 3; row 2: 2 x 0, 2 x 1; end
     // of bitmap.
-    s = BmpSpec{};
+    s = BmpLayout{};
     s.width = 4, s.height = 3, s.bitCount = 8, s.compression = 1, s.palette = palette(256);
     s.palette[0] = RgbQuad{0, 0, 0, 0};
     s.rawBits = {3, 1, 1, 2, 0, 0, 0, 3, 2, 1, 0, 0, 1, 3, 0, 0, 2, 0, 2, 1, 0, 1};
     out.push_back({"RLE8", s});
     // RLE4, 5 x 2: row 0: 5 pixels alternating 1 and 2; row 1: absolute
     // 3 4 5 6 then 1 x 7; end of bitmap.
-    s = BmpSpec{};
+    s = BmpLayout{};
     s.width = 5, s.height = 2, s.bitCount = 4, s.compression = 2, s.palette = palette(16);
     s.rawBits = {5, 0x12, 0, 0, 0, 4, 0x34, 0x56, 1, 0x77, 0, 1};
     out.push_back({"RLE4", s});
@@ -147,8 +147,8 @@ std::vector<std::pair<std::string, BmpSpec>> Layouts()
 
 TEST(PictureBitmap, BmpLayoutsDecodeAsQtDecodesThem)
 {
-    for (const auto& [name, spec] : Layouts()) {
-        const std::vector<uint8_t> bmp = MakeBmp(spec);
+    for (const auto& [name, layout] : Layouts()) {
+        const std::vector<uint8_t> bmp = MakeBmp(layout);
         int w = 0, h = 0;
         const std::vector<RasterPixel> qt = QtPixels(bmp, "BMP", w, h);
         ASSERT_GT(w, 0) << name << ": Qt could not read the fixture";
@@ -172,7 +172,7 @@ TEST(PictureBitmap, SixteenBitPixelsScaleToTheFullRange)
     // Without masks 5-5-5: 0x7FFF white, 0x7C00 red, 0x03E0 green, 0x001F
     // blue, 0x4210 (16, 16, 16); each n-bit value v becomes round(v x 255 /
     // (2^n - 1)), so that the largest value is 255.
-    BmpSpec s;
+    BmpLayout s;
     s.width = 5, s.height = 1, s.bitCount = 16, s.values = {0x7FFF, 0x7C00, 0x03E0, 0x001F, 0x4210};
     std::vector<uint8_t> bmp = MakeBmp(s);
     CPictureBitmap pic(kWhite);
@@ -192,7 +192,7 @@ TEST(PictureBitmap, RunLengthDeltasLeaveBlackBehind)
 {
     // RLE8, 4 x 2: bottom row: delta (1, 1) moves to the top row, column 1;
     // there 2 x colour 1; end of bitmap. Every pixel not written is black.
-    BmpSpec s;
+    BmpLayout s;
     s.width = 4, s.height = 2, s.bitCount = 8, s.compression = 1;
     s.palette.assign(256, RgbQuad{9, 9, 9, 0});
     s.palette[1] = RgbQuad{0x30, 0x20, 0x10, 0};
@@ -205,7 +205,7 @@ TEST(PictureBitmap, RunLengthDeltasLeaveBlackBehind)
 
 TEST(PictureBitmap, BrokenBmpsAreRefused)
 {
-    BmpSpec good;
+    BmpLayout good;
     good.width = 4, good.height = 4, good.bitCount = 24, good.values.assign(16, 0x123456);
     const std::vector<uint8_t> base = MakeBmp(good);
     ASSERT_EQ(base.size(), 14u + 40 + 48);
@@ -215,10 +215,10 @@ TEST(PictureBitmap, BrokenBmpsAreRefused)
             b[offset + i] = uint8_t(value >> (8 * i));
         return b;
     };
-    BmpSpec rle;
+    BmpLayout rle;
     rle.width = 4, rle.height = -2, rle.bitCount = 8, rle.compression = 1, rle.palette.resize(256);
     rle.rawBits = {0, 1};
-    BmpSpec huge = rle;
+    BmpLayout huge = rle;
     huge.width = 30000, huge.height = 30000;   // within the side limit, too many pixels
 
     const std::pair<const char*, std::vector<uint8_t>> cases[] = {
@@ -360,7 +360,7 @@ TEST(PictureBitmap, BrokenPicturesFailCleanly)
 
 TEST(PictureBitmap, LoadersRefuseWhenABitmapIsHeldOrTheNameIsNoPicture)
 {
-    BmpSpec s;
+    BmpLayout s;
     s.width = 2, s.height = 1, s.values = {0x010101, 0x020202};
     const std::vector<uint8_t> bmp = MakeBmp(s);
     CPictureBitmap pic(kWhite);

@@ -58,10 +58,10 @@ TEST(RotateProcessor, AnglesAndOutputSizes)
     EXPECT_EQ(CRotateProcessor(0, false).m_dAngle, 0.0);
     // In radians 0 becomes a whole turn, which is rotated, not copied: the
     // size grows by the frame of 2.
-    const CRotateProcessor turn(0.0);
+    const CRotateProcessor turn(0.0, false);
     EXPECT_EQ(turn.m_dAngle, 3.141592653589793 + 3.141592653589793);
     EXPECT_EQ(turn.GetOutputSize(Size{10, 20}), (Size{12, 22}));
-    EXPECT_NEAR(CRotateProcessor(-3.141592653589793 / 2).m_dAngle, 3 * 3.141592653589793 / 2, 1e-12);
+    EXPECT_NEAR(CRotateProcessor(-3.141592653589793 / 2, false).m_dAngle, 3 * 3.141592653589793 / 2, 1e-12);
     // An empty input keeps its size.
     EXPECT_EQ(CRotateProcessor(90, false).GetOutputSize(Size{0, 20}), (Size{0, 20}));
 }
