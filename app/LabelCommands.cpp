@@ -7,6 +7,7 @@
 #include "label/VelkDoc.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -20,6 +21,11 @@ std::vector<LabelWindowCommand>& Commands()
     static std::vector<LabelWindowCommand> commands = {
         {ID_FILE_SAVE, "&File", "&Save\tCtrl+S", &OnLabelFileSave},
         {ID_FILE_SAVE_AS, "&File", "Save &As...", &OnLabelFileSaveAs},
+        {32778, "&File", "&Print...\tF12", [](CLabelChildWindow& w) { if (CVelkDoc* d = w.Document()) d->OnPrintLabel(); }},
+        {118, "&File", "Push Button Emulation",
+         [](CLabelChildWindow& w) { if (CVelkDoc* d = w.Document()) d->OnPushButtonEmulation(); }},
+        {32880, "&File", "Download (store into printer)\tALT+F11",
+         [](CLabelChildWindow& w) { if (CVelkDoc* d = w.Document()) d->OnDownload(); }},
     };
     return commands;
 }
@@ -82,6 +88,12 @@ void InstallLabelWindowCommands(CMainFrame& frame)
             QAction* a = frame.Action(c.id);
             a->setText(QString::fromStdString(c.text));
             FrameMenu(frame, c.menu)->addAction(a);
+        }
+        // The shortcut a menu text names after its tab ("\tF12").
+        if (QAction* a = frame.Action(c.id); a && a->shortcut().isEmpty()) {
+            const size_t tab = c.text.find('\t');
+            if (tab != std::string::npos)
+                a->setShortcut(QKeySequence::fromString(QString::fromStdString(c.text.substr(tab + 1))));
         }
         auto run = c.run;
         CMainFrame* f = &frame;
