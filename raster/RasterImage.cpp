@@ -115,22 +115,7 @@ void ForEachRow(int rows, int64_t pixels, RowFn&& fn)
         t.join();
 }
 
-// Giving back a large buffer (unmapping its pages) takes milliseconds; a
-// buffer of a large picture that has been replaced is freed on a short-lived
-// thread of its own so that the caller does not wait for it.
-constexpr size_t kReleaseAsideBytes = size_t(16) << 20;
-
-void ReleaseBuffer(uint8_t* bits, size_t size)
-{
-    if (bits && size >= kReleaseAsideBytes) {
-        try {
-            std::thread([bits] { std::free(bits); }).detach();
-            return;
-        } catch (...) {
-        }
-    }
-    std::free(bits);
-}
+void ReleaseBuffer(uint8_t* bits, size_t /*size*/) { std::free(bits); }
 
 } // namespace
 
