@@ -1,5 +1,7 @@
 #include "app/DocTemplate.h"
 
+#include "app/MainFrame.h"
+#include "app/VelkApp.h"
 #include "platform/CFormat.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
@@ -8,6 +10,7 @@
 #include "platform/StringTable.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -34,6 +37,10 @@ std::string Text(int id, const std::string& insert = "")
     return t;
 }
 
+// A document's title as its window shows it: the file name of its path
+// (file-system bytes), or the name a new document was given.
+QString WindowTitle(const velk::Document& doc) { return QFile::decodeName(doc.GetTitle().c_str()); }
+
 // The child window of a document: closing it offers the document for saving
 // first, and a closed window closes its document.
 class CDocChildFrame : public QMdiSubWindow {
@@ -47,7 +54,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override
     {
-        if (m_doc && !m_template->SaveModified(*m_doc)) {
+        if (m_doc && (!m_template->SaveModified(*m_doc) || !m_template->CanCloseDocument(*m_doc))) {
             e->ignore();
             return;
         }
@@ -119,9 +126,7 @@ velk::Document* CDocTemplate::OpenDocumentFile(QMdiArea* area, const std::string
         doc->SetTitle(m_untitledName + velk::IntToString(++m_untitledCount));
     } else {
         if (!OnOpenDocument(*doc, path)) {
-            // the document reports what it found; this says that it failed
-            velk::MessageBoxText(Text(IDP_FAILED_TO_OPEN_DOC, path), velk::MB_OK | velk::MB_ICONERROR,
-                                 IDP_FAILED_TO_OPEN_DOC);
+            ReportOpenFailure(path);
             return nullptr;
         }
         doc->SetPathName(path);
@@ -132,7 +137,7 @@ velk::Document* CDocTemplate::OpenDocumentFile(QMdiArea* area, const std::string
     if (area) {
         auto* child = new CDocChildFrame(this, raw);
         child->setWidget(CreateViewWindow(*raw));
-        child->setWindowTitle(velk::ToQString(raw->GetTitle()));
+        child->setWindowTitle(WindowTitle(*raw));
         area->addSubWindow(child);
         frame = child;
     }
@@ -160,13 +165,21 @@ bool CDocTemplate::SaveModified(velk::Document& doc)
     }
 }
 
-bool CDocTemplate::DoSave(velk::Document& doc, const std::string& pathIn)
+void CDocTemplate::ReportOpenFailure(const std::string& path)
 {
-    std::string path = pathIn.empty() ? doc.GetPathName() : pathIn;
+    // the document reports what it found; this says that it failed
+    velk::MessageBoxText(Text(IDP_FAILED_TO_OPEN_DOC, path), velk::MB_OK | velk::MB_ICONERROR, IDP_FAILED_TO_OPEN_DOC);
+}
+
+bool CDocTemplate::CanCloseDocument(velk::Document&) { return true; }
+
+bool CDocTemplate::SaveDocumentFile(velk::Document& doc, const std::string& pathIn)
+{
+    std::string path = pathIn;
     if (path.empty()) {
         const QString filter = QStringLiteral("*") + QString::fromStdString(m_extension);
-        const QString chosen = QFileDialog::getSaveFileName(
-            nullptr, QString(), velk::ToQString(doc.GetTitle() + m_extension), filter);
+        const std::string proposed = doc.GetPathName().empty() ? doc.GetTitle() + m_extension : doc.GetPathName();
+        const QString chosen = QFileDialog::getSaveFileName(nullptr, QString(), velk::ToQString(proposed), filter);
         if (chosen.isEmpty())
             return false;
         path = chosen.toStdString();
@@ -179,9 +192,26 @@ bool CDocTemplate::DoSave(velk::Document& doc, const std::string& pathIn)
         return false;
     }
     doc.SetPathName(path);
+    return true;
+}
+
+bool CDocTemplate::DoSave(velk::Document& doc, const std::string& pathIn)
+{
+    return Saved(doc, SaveDocumentFile(doc, pathIn.empty() ? doc.GetPathName() : pathIn));
+}
+
+bool CDocTemplate::DoSaveAs(velk::Document& doc) { return Saved(doc, SaveDocumentFile(doc, "")); }
+
+bool CDocTemplate::Saved(velk::Document& doc, bool saved)
+{
+    if (!saved)
+        return false;
     doc.SetModifiedFlag(false);
-    if (QMdiSubWindow* f = FrameOf(&doc))
-        f->setWindowTitle(velk::ToQString(doc.GetTitle()));
+    if (QMdiSubWindow* f = FrameOf(&doc)) {
+        f->setWindowTitle(WindowTitle(doc));
+        if (theApp.m_pMainWnd)
+            theApp.m_pMainWnd->UpdateTitle();
+    }
     return true;
 }
 
@@ -301,7 +331,7 @@ bool CDocManager::SaveAllModified()
     for (const auto& t : m_templates) {
         std::vector<velk::Document*> docs = t->Documents();
         for (velk::Document* d : docs)
-            if (t->Contains(d) && !t->SaveModified(*d))
+            if (t->Contains(d) && (!t->SaveModified(*d) || !t->CanCloseDocument(*d)))
                 return false;
     }
     return true;

@@ -55,9 +55,13 @@ public:
     // Offers a modified document for saving: Yes saves (false when the save
     // fails), No discards, Cancel returns false. True: the document may close.
     bool SaveModified(velk::Document& doc);
-    // Saves under path, or under its own path; asks for a name when it has
-    // none. True when saved.
+    // Whether the document may close now; a document that may not has said
+    // why. The window's close and the closing of every document ask it.
+    virtual bool CanCloseDocument(velk::Document& doc);
+    // Save: under path, or under its own path; asks for a name when it has
+    // none. Save As: always asks. True when saved.
     bool DoSave(velk::Document& doc, const std::string& path = "");
+    bool DoSaveAs(velk::Document& doc);
     // Closes the document's window and deletes the document (no questions).
     void CloseDocument(velk::Document* doc);
     void CloseAllDocuments();
@@ -66,12 +70,22 @@ public:
     QMdiSubWindow* FrameOf(const velk::Document* doc) const;
     bool Contains(const velk::Document* doc) const;
 
+protected:
+    // Writes the document under path, or asks for a name first when path is
+    // empty; reports its own failures. True when saved, the path then being
+    // the document's.
+    virtual bool SaveDocumentFile(velk::Document& doc, const std::string& path);
+    // Reports an open that failed (the framework's text with the path).
+    virtual void ReportOpenFailure(const std::string& path);
+
 private:
     struct Entry {
         std::unique_ptr<velk::Document> doc;
         QMdiSubWindow* frame = nullptr;
     };
     void Add(std::unique_ptr<velk::Document> doc, QMdiSubWindow* frame);
+    // After a save: not modified, the window titled with the new name.
+    bool Saved(velk::Document& doc, bool saved);
 
     int m_resourceId;
     std::string m_extension;
@@ -116,7 +130,7 @@ public:
     // file to the recent files, or removes it from them when it fails.
     velk::Document* OpenDocumentFile(QMdiArea* area, const std::string& path);
     // Every modified document offered for saving; false when the user
-    // cancelled (nothing is closed then).
+    // cancelled or a document may not close now (nothing is closed then).
     bool SaveAllModified();
     void CloseAllDocuments();
     bool HasOpenDocuments() const;

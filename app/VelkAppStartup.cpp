@@ -9,6 +9,7 @@
 #include "app/PrintConsoleDlg.h"
 #include "app/ScreenFonts.h"
 #include "app/SplashDlg.h"
+#include "app/LabelDocTemplate.h"
 #include "app/StandInDocuments.h"
 #include "app/ToolCursors.h"
 #include "platform/Clock.h"

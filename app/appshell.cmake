@@ -1,5 +1,5 @@
 # The application's start-up and shut-down, the main frame, the language
-# choice, the document templates and the stand-in documents.
+# choice, the document templates and the stand-in database document.
 list(APPEND VELK_CORE_SOURCES
   CommandLine.cpp
   LanguageIds.cpp

@@ -3,6 +3,8 @@
 #include "app/MainFrame.h"
 #include "app/WindowPlacement.h"
 #include "barcode/BarCode.h"
+#include "label/Box.h"
+#include "label/ShapeDialogs.h"
 #include "output/ProgressWindows.h"
 #include "platform/QtServices.h"
 
@@ -21,6 +23,9 @@ int main(int argc, char** argv)
     // The label-object classes outside the label library make themselves
     // known to the label file reader before anything is opened.
     RegisterBarcodeClasses();
+    RegisterShapePropertyDialogs();
+    // New boxes, lines and ellipses take the Layout toolbar's line thickness.
+    SetLineThicknessSource([] { return theApp.m_pMainWnd ? theApp.m_pMainWnd->GetLineThickness() : 0; });
     theApp.InitApplication();
 
     // the program's own arguments (Qt has taken out its options), as the

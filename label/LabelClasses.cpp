@@ -8,7 +8,16 @@
 #include "label/ObjectArchive.h"
 #include "label/Text.h"
 
+#include "label/Box.h"
+#include "label/Ellipse.h"
+#include "label/FillArea.h"
+#include "label/Line.h"
+
 void RegisterLabelClasses(VelClassRegistry& registry)
 {
     RegisterTextClass(registry);
+    registry.Register(BoxClassInfo());
+    registry.Register(LineClassInfo());
+    registry.Register(FillAreaClassInfo());
+    registry.Register(EllipseClassInfo());
 }

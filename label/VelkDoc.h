@@ -27,7 +27,7 @@ enum DocumentHint : int {
     HINT_RELAYOUT = 114,               // recompute the label rectangle, scroll sizes and zoom; repaint
     HINT_OBJECT_DELETING = 119,        // the object given is about to be deleted
     HINT_CLEAR_MULTISELECTION = 121,
-    HINT_ZOOM_COMBO = 127,
+    // 127, the zoom combo changed, is the main frame's (app/MainFrame.h)
     HINT_GRID_CHANGED = 130,
 };
 
@@ -188,6 +188,8 @@ using SaveFileDialogFn = std::function<SaveFileAnswer(const SaveFileRequest&)>;
 void SetSaveFileDialog(SaveFileDialogFn dialog);
 const SaveFileDialogFn& GetSaveFileDialog();
 
+class PrintProgressWindow;
+
 class CVelkDoc : public velk::Document, public CUndoStore, public CLabelFields {
 public:
     using ObjectList = PtrList<CVel>;
@@ -321,6 +323,23 @@ private:
     void DeleteAllObjects();
 
     bool m_bReadingSnapshot = false;   // an undo snapshot, not a file, is being read
+
+public:
+    // ==== print output, implemented in the output library ====
+    // The job frame of every print or download (output/DocPrint.cpp):
+    // BeginPrintJob, SendLabel, the port's WaitAllSent, EndPrintJob.
+    std::unique_ptr<PrintProgressWindow> BeginPrintJob(CPrinterPort* port, int* copies, bool askCopies, bool noOpen);
+    void SendLabel(CPrinterPort* port, int copies, bool pushButton, const char* keypadData);
+    void SendQuantity(CPrinterPort* port, unsigned copies);
+    void EndPrintJob(CPrinterPort* port);
+    void DownloadTextAndLogos(CPrinterPort* port);
+    // The label window's commands Print, Push Button Emulation and Download.
+    void OnPrintLabel();
+    void OnPushButtonEmulation();
+    void OnDownload();
+    // The job composers (output/JobComposer.cpp).
+    int ComposeJob(CPrinterPort* port, unsigned copies, bool pushButton, const char* keypadData);
+    void ComposeIndexedJob(CPrinterPort* port, int copies, bool pushButton, const char* keypadData);
 };
 
 // Texts of the label document (string table).

@@ -640,13 +640,7 @@ void Composer::WriteImmediateObjects()
     }
 }
 
-void Composer::SendQuantity(unsigned copies)
-{
-    if (const auto& send = Services().sendQuantity)
-        send(m_doc, m_port, copies);
-    else
-        SendJobQuantity(m_doc, m_port, copies);
-}
+void Composer::SendQuantity(unsigned copies) { m_doc.SendQuantity(&m_port, copies); }
 
 } // namespace
 
@@ -673,20 +667,6 @@ void WriteJobObject(CVel& object, CPrinterPort& port, JobCounters& c, const JobG
                               g.lastRow, g.rotation, g.headOnLeft, c.varIndex);
 }
 
-void SendJobQuantity(CVelkDoc& doc, CPrinterPort& port, unsigned copies)
-{
-    if (doc.m_bNoCopiesRequest)
-        return;
-    const PrinterSettings& printer = theApp.m_printer;
-    if (velk::IsNewProtocolModel(printer.Model) && printer.StartPr && printer.Startprmode)
-        return;
-    for (unsigned n = copies / 9999; n > 0; --n)
-        port.WriteString("?14&9999\r\n");
-    if (copies % 9999 != 0)
-        port.WriteString(velk::FormatC("?14&%u\r\n", copies % 9999).c_str());
-    port.Flush();
-}
-
 bool IsContinuousMedia(const CVelkDoc& doc) { return doc.m_nMediaType == 1; }
 
 void WriteLabelEndMark(CVelkDoc& doc, CPrinterPort& port)
@@ -704,3 +684,18 @@ ComposeOutcome ComposeFullJob(CVelkDoc& doc, CPrinterPort& port, unsigned copies
     Composer composer(doc, port, copies, pushButton, keypadData);
     return composer.Run();
 }
+
+// ---------------------------------------------------------------------------
+// The job composers as members of the label document, as the print frame
+// (DocPrint.cpp) calls them: the full composer of the old models (and of the
+// new ones with "StileStampa"), and the indexed-field composer of the new
+// models, which composes nothing yet.
+
+int CVelkDoc::ComposeJob(CPrinterPort* port, unsigned copies, bool pushButton, const char* keypadData)
+{
+    if (port)
+        ComposeFullJob(*this, *port, copies, pushButton, keypadData);
+    return 0;
+}
+
+void CVelkDoc::ComposeIndexedJob(CPrinterPort*, int, bool, const char*) {}

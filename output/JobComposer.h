@@ -9,7 +9,8 @@
 // then lets every label object write its own commands through the CVel
 // interface, stores or activates the layout in the printer, and finally
 // sends the quantity, or hands over to the variable-data phase (a service
-// installed with SetComposerServices).
+// installed with SetComposerServices). The quantity is the document's
+// (CVelkDoc::SendQuantity).
 //
 // Every check that can refuse the job (the object limits and the PC time on a
 // file or parallel channel) runs before the first command is written, so a
@@ -67,12 +68,6 @@ struct JobCounters {
 // One call of the object's WritePrintCommands with the job's values.
 void WriteJobObject(CVel& object, CPrinterPort& port, JobCounters& counters, const JobGeometry& geometry);
 
-// The quantity of a job: nothing when the label asks for no number of
-// copies, nor for a new model with both "StartPr" and "Startprmode" on;
-// otherwise ?14&9999 for every full 9999 labels and ?14& with the rest when
-// it is not 0; then the port is flushed.
-void SendJobQuantity(CVelkDoc& doc, CPrinterPort& port, unsigned copies);
-
 // The filled area of one dot at the label's end (?22&0,<length>,1,1,0) on
 // continuous paper and on model codes 5..7, 10, 11 and 15..17; else nothing.
 void WriteLabelEndMark(CVelkDoc& doc, CPrinterPort& port);
@@ -103,8 +98,6 @@ struct ComposerServices {
     // The rewound ribbon diameter dialog: starts from the value given and
     // returns what it holds when it closes. Empty: the value stays.
     std::function<float(float)> askRibbonDiameter;
-    // The quantity. Empty: SendJobQuantity.
-    std::function<void(CVelkDoc&, CPrinterPort&, unsigned)> sendQuantity;
 };
 // Installs the services (a copy is kept); the default has every member empty.
 void SetComposerServices(const ComposerServices& services);

@@ -1,6 +1,7 @@
 #include "output/PortSocket.h"
 
 #include "platform/CFormat.h"
+#include "platform/Clock.h"
 #include "platform/MessagePump.h"
 #include "platform/MessageService.h"
 #include "platform/Sockets.h"
@@ -112,6 +113,7 @@ bool CPortSocket::SetNoDelay()
 bool CPortSocket::SendAll(const void* data, size_t size)
 {
     const char* p = static_cast<const char*>(data);
+    uint32_t lastProgress = velk::GetClock().TickCount();
     while (size > 0) {
         if (m_fd < 0) {
             if (m_lastError == 0)
@@ -126,6 +128,14 @@ bool CPortSocket::SendAll(const void* data, size_t size)
             return false;
         }
         if (n == 0) {
+            if (m_stallLimit != 0 && velk::GetClock().TickCount() - lastProgress >= m_stallLimit) {
+                // What is still queued will not reach the printer: drop the
+                // connection at once instead of lingering over it.
+                m_lastError = ETIMEDOUT;
+                SetLinger(0);
+                Close();
+                return false;
+            }
             // The printer is not reading: wait for room, keeping the
             // window alive and collecting what it may say meanwhile.
             velk::WaitFd(m_fd, true, kSendSliceMs);
@@ -135,6 +145,7 @@ bool CPortSocket::SendAll(const void* data, size_t size)
         }
         p += n;
         size -= static_cast<size_t>(n);
+        lastProgress = velk::GetClock().TickCount();
     }
     return true;
 }

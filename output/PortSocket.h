@@ -30,8 +30,11 @@ public:
 
     // Sends every byte, waiting for room while the printer reads slowly, with
     // the messages pumped. False when the connection is closed or broken (no
-    // SIGPIPE is raised); LastError() tells why.
+    // SIGPIPE is raised); LastError() tells why. With a stall limit, a
+    // printer that takes no byte for that long (ms of the program's clock)
+    // fails the send with ETIMEDOUT and the connection is dropped at once.
     bool SendAll(const void* data, size_t size);
+    void SetStallLimit(uint32_t ms) { m_stallLimit = ms; }
 
     // The receive notification: takes what has arrived (up to 4096 bytes at a
     // time, until nothing more waits). Each NUL byte becomes 0x01; the bytes
@@ -65,4 +68,5 @@ private:
     int m_fd = -1;
     int m_lastError = 0;
     bool m_peerClosed = false;
+    uint32_t m_stallLimit = 0;
 };

@@ -260,6 +260,7 @@ bool CPrinterPort::OpenTcp(const PortOpenParams& p)
     m_pSocket->SetLinger(kLingerSeconds);
     m_pSocket->SetSendBuffer(kSendBufferBytes);
     m_pSocket->SetNoDelay();
+    m_pSocket->SetStallLimit(m_nStallLimit);
     m_store.clear();
     m_store.reserve(kStoreBlock * 2);
     return true;
@@ -329,8 +330,13 @@ void CPrinterPort::Release()
         m_file = -1;
     }
     m_fileBuffer.clear();
-    if (m_line)
+    if (m_line) {
+        // The output that a failed job left queued would hold the close
+        // (the system waits for a serial line to drain).
+        if (m_bFailed)
+            m_line->Purge();
         m_line->Close();
+    }
     m_line.reset();
     if (m_pSocket)
         m_pSocket->Close();
@@ -390,6 +396,7 @@ bool CPrinterPort::WriteLine(const char* data, size_t size)
         // The driver takes its own copy; only when its buffer is full (the
         // printer holds us with XOFF or CTS) does the write wait, pumping.
         size_t done = 0;
+        uint32_t lastProgress = velk::GetClock().TickCount();
         while (done < size) {
             long n = m_line->WriteSome(data + done, size - done);
             if (n < 0) {
@@ -397,9 +404,15 @@ bool CPrinterPort::WriteLine(const char* data, size_t size)
                 Fail("the device refused the data", m_line->LastErrno());
                 return false;
             }
+            if (n > 0)
+                lastProgress = velk::GetClock().TickCount();
             done += static_cast<size_t>(n);
             m_nBytesTransferred = static_cast<uint32_t>(done);
             if (done < size) {
+                if (Stalled(lastProgress)) {
+                    m_nLastResult = -1;
+                    return false;
+                }
                 if (m_line->WaitWritable(20))
                     RestBriefly();
                 velk::PumpMessages();
@@ -464,8 +477,12 @@ bool CPrinterPort::SendStored(bool all)
     if (!m_pSocket->SendAll(m_store.data(), size)) {
         m_store.clear();
         int error = m_pSocket->LastError();
-        Fail(error == EPIPE || error == ECONNRESET ? "the printer closed the connection" : "the data could not be sent",
-             error);
+        if (error == ETIMEDOUT)
+            Fail(velk::FormatC("the printer has taken no data for %u seconds", m_nStallLimit / 1000), 0);
+        else
+            Fail(error == EPIPE || error == ECONNRESET ? "the printer closed the connection"
+                                                       : "the data could not be sent",
+                 error);
         return false;
     }
     m_store.erase(0, size);
@@ -560,6 +577,21 @@ void CPrinterPort::WriteCommandComment(const char* data, size_t size)
     WriteFileBytes(line.data(), line.size());
 }
 
+void CPrinterPort::SetStallLimit(uint32_t ms)
+{
+    m_nStallLimit = ms;
+    if (m_pSocket)
+        m_pSocket->SetStallLimit(ms);
+}
+
+bool CPrinterPort::Stalled(uint32_t lastProgress)
+{
+    if (m_nStallLimit == 0 || velk::GetClock().TickCount() - lastProgress < m_nStallLimit)
+        return false;
+    Fail(velk::FormatC("the printer has taken no data for %u seconds", m_nStallLimit / 1000), 0);
+    return true;
+}
+
 void CPrinterPort::PumpMessages()
 {
     velk::PumpMessages();
@@ -574,12 +606,23 @@ bool CPrinterPort::DrainSerial(bool pump)
 {
     if (!m_line || m_nKind != PORT_COM)
         return true;
+    // After a failure nothing more reaches the printer: do not wait for it.
+    if (m_bFailed)
+        return false;
+    uint32_t lastProgress = velk::GetClock().TickCount();
+    int lastQueued = -1;
     for (;;) {
         int queued = m_line->OutputQueued();
         if (queued == 0)
             return true;
         if (queued < 0) {
             Fail("the device went away", m_line->LastErrno());
+            return false;
+        }
+        if (lastQueued < 0 || queued < lastQueued) {
+            lastQueued = queued;
+            lastProgress = velk::GetClock().TickCount();
+        } else if (Stalled(lastProgress)) {
             return false;
         }
         if (pump)

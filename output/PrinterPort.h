@@ -19,6 +19,7 @@
 
 #include "output/KeypadDevice.h"
 #include "output/PortSocket.h"
+#include "output/PrintJob.h"
 #include "platform/SerialPort.h"
 
 #include <cstdint>
@@ -146,6 +147,18 @@ public:
     bool Failed() const { return m_bFailed; }
     const std::string& FailureText() const { return m_strFailure; }
 
+    // How long (ms of the program's clock) a write or a wait for the output
+    // to leave may go on while the printer takes no byte, before the port
+    // fails with "the printer takes no data"; 0 (the default) waits as long
+    // as the printer holds the line. The print jobs set a limit, so that a
+    // printer that stays silent ends the job instead of holding it for ever.
+    void SetStallLimit(uint32_t ms);
+    uint32_t StallLimit() const { return m_nStallLimit; }
+
+    // The one-job-at-a-time flag of the job this port serves; it is given
+    // back, at the latest, when the port is deleted.
+    PrintJobGuard& Job() { return m_job; }
+
 private:
     bool OpenSerial(const PortOpenParams& p);
     bool OpenParallel(const PortOpenParams& p);
@@ -162,6 +175,7 @@ private:
     bool SendStored(bool all);
     bool WriteUsb(const char* data, size_t size);
     bool DrainSerial(bool pump);
+    bool Stalled(uint32_t lastProgress);
     void TakeUsbInput();
     void SetReceived(const char* data, size_t size);
     void ClearReceived();
@@ -186,4 +200,6 @@ private:
     bool m_bCommentLines = false;
     bool m_bFailed = false;
     std::string m_strFailure;
+    uint32_t m_nStallLimit = 0;
+    PrintJobGuard m_job;                      // last: released before the rest goes
 };

@@ -1,6 +1,7 @@
 #include "output/ProgressWindows.h"
 
 #include "app/IconButton.h"
+#include "output/PrintDialogs.h"
 #include "platform/QtText.h"
 
 #include <QApplication>
@@ -284,4 +285,5 @@ void InstallQtOutputUi(QWidget* mainWindow)
     static QtOutputUi ui;
     ui.SetMainWindow(mainWindow);
     SetOutputUi(&ui);
+    InstallQtPrintCommandUi(mainWindow);
 }

@@ -92,5 +92,6 @@ private:
     QWidget* m_main;
 };
 
-// Installs a QtOutputUi for the process.
+// Installs a QtOutputUi for the process, and the Qt print dialogs
+// (output/PrintDialogs.h) with it.
 void InstallQtOutputUi(QWidget* mainWindow);

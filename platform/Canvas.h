@@ -56,6 +56,15 @@ enum HatchStyle : int {
     HS_DIAGCROSS = 5,
 };
 
+// Operations of PatBlt: what a rectangle becomes, with or without the
+// pattern brush.
+enum PatBltOp : int {
+    PATBLT_WHITENESS = 0,    // white
+    PATBLT_BLACKNESS = 1,    // black
+    PATBLT_DSTINVERT = 2,    // the inverse of what lies there
+    PATBLT_PATAND = 3,       // the pattern AND what lies there
+};
+
 enum CharSet : int {
     ANSI_CHARSET = 0,
     SYMBOL_CHARSET = 2,
@@ -127,6 +136,25 @@ public:
     virtual void FillRect(const Rect& r, ColorRef color) = 0;
     virtual void InvertRect(const Rect& r) = 0;
     virtual void SetPixel(int x, int y, ColorRef color) = 0;
+
+    // An 8 x 8 one-bit pattern brush, row 0 first, the most significant bit
+    // leftmost, repeated from the device's origin in device pixels. When it
+    // is used, its 0 bits take the text colour and its 1 bits the
+    // background colour in force at that time.
+    virtual void SetPatternBrush(const uint8_t rows[8]) { (void)rows; }
+    // Paints the rectangle by the operation (PatBltOp); the pattern
+    // operation uses the brush of SetPatternBrush. The raster operation of
+    // SetRop2 does not apply. This fallback has no pattern and leaves the
+    // rectangle as it is for PATBLT_PATAND.
+    virtual void PatBlt(const Rect& r, int op)
+    {
+        switch (op) {
+        case PATBLT_WHITENESS: FillRect(r, MakeRgb(255, 255, 255)); break;
+        case PATBLT_BLACKNESS: FillRect(r, MakeRgb(0, 0, 0)); break;
+        case PATBLT_DSTINVERT: InvertRect(r); break;
+        default: break;
+        }
+    }
 
     virtual void SetFont(const FontSpec& font) = 0;
     virtual void SetTextColor(ColorRef color) = 0;

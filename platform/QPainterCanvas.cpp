@@ -200,6 +200,50 @@ void QPainterCanvas::SetPixel(int x, int y, ColorRef color)
     m_painter.restore();
 }
 
+void QPainterCanvas::SetPatternBrush(const uint8_t rows[8])
+{
+    for (int i = 0; i < 8; ++i)
+        m_pattern[i] = rows[i];
+}
+
+void QPainterCanvas::PatBlt(const Rect& r, int op)
+{
+    Rect n = r.Normalized();
+    const QRect area(n.left, n.top, n.Width(), n.Height());
+    auto mode = m_painter.compositionMode();
+    switch (op) {
+    case PATBLT_WHITENESS:
+        m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        m_painter.fillRect(area, Qt::white);
+        break;
+    case PATBLT_BLACKNESS:
+        m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        m_painter.fillRect(area, Qt::black);
+        break;
+    case PATBLT_DSTINVERT:
+        m_painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        m_painter.fillRect(area, Qt::white);
+        break;
+    case PATBLT_PATAND: {
+        QImage tile(8, 8, QImage::Format_RGB32);
+        const QRgb zero = ToQColor(m_textColor).rgb();
+        const QRgb one = ToQColor(m_bkColor).rgb();
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                tile.setPixel(x, y, (m_pattern[y] & (0x80 >> x)) ? one : zero);
+        QBrush brush(tile);
+        // The pattern keeps to device pixels, whatever the painter's scale.
+        brush.setTransform(m_painter.deviceTransform().inverted());
+        m_painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+        m_painter.fillRect(area, brush);
+        break;
+    }
+    default:
+        break;
+    }
+    m_painter.setCompositionMode(mode);
+}
+
 QFont QPainterCanvas::ToQFont(const FontSpec& spec)
 {
     QFont f(ToQString(spec.face));

@@ -32,6 +32,8 @@ public:
     void FillRect(const Rect& r, ColorRef color) override;
     void InvertRect(const Rect& r) override;
     void SetPixel(int x, int y, ColorRef color) override;
+    void SetPatternBrush(const uint8_t rows[8]) override;
+    void PatBlt(const Rect& r, int op) override;
     void SetFont(const FontSpec& font) override;
     void SetTextColor(ColorRef color) override;
     void SetBkColor(ColorRef color) override;
@@ -67,6 +69,7 @@ private:
     bool m_bkTransparent = false;
     int m_rop = R2_COPYPEN;
     Point m_pos;
+    uint8_t m_pattern[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     struct State {
         QPen pen; QBrush brush; QFont font; FontSpec fontSpec;
         ColorRef textColor, bkColor; bool bkTransparent; int rop; Point pos;

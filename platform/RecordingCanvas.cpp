@@ -48,6 +48,14 @@ void RecordingCanvas::SetPixel(int x, int y, ColorRef color)
 {
     calls.push_back(FormatC("SetPixel %d,%d %06X", x, y, color));
 }
+void RecordingCanvas::SetPatternBrush(const uint8_t rows[8])
+{
+    std::string s = "SetPatternBrush ";
+    for (int i = 0; i < 8; ++i)
+        s += FormatC(i ? ",%02X" : "%02X", rows[i]);
+    calls.push_back(s);
+}
+void RecordingCanvas::PatBlt(const Rect& r, int op) { calls.push_back("PatBlt " + R(r) + FormatC(" %d", op)); }
 void RecordingCanvas::SetFont(const FontSpec& f)
 {
     m_font = f;

@@ -35,6 +35,9 @@ public:
     void FillRect(const Rect& r, ColorRef color) override;
     void InvertRect(const Rect& r) override;
     void SetPixel(int x, int y, ColorRef color) override;
+    // "SetPatternBrush AA,55,..." and "PatBlt l,t,r,b op".
+    void SetPatternBrush(const uint8_t rows[8]) override;
+    void PatBlt(const Rect& r, int op) override;
     void SetFont(const FontSpec& font) override;
     void SetTextColor(ColorRef color) override;
     void SetBkColor(ColorRef color) override;

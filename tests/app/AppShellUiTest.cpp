@@ -1,6 +1,8 @@
 // The program's start-up, main frame, idle processing, language choice and
 // shut-down, run on the offscreen platform.
 #include "app/DocTemplate.h"
+#include "app/LabelChildWnd.h"
+#include "app/LabelView.h"
 #include "app/LanguageSupport.h"
 #include "app/MainFrame.h"
 #include "app/ScreenFonts.h"
@@ -8,6 +10,7 @@
 #include "app/StandInDocuments.h"
 #include "app/VelkApp.h"
 #include "app/WindowPlacement.h"
+#include "label/VelkDoc.h"
 #include "platform/Clock.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
@@ -432,7 +435,7 @@ TEST_F(StartUp, ZoomComboAndGridReachTheLabelView)
     ASSERT_TRUE(Start());
     auto* child = dynamic_cast<CLabelChildWindow*>(theApp.m_pMainWnd->MdiArea()->activeSubWindow()->widget());
     ASSERT_NE(child, nullptr);
-    CStandInLabelView* view = child->View();
+    CLabelView* view = child->View();
     EXPECT_EQ(view->ZoomCommand(), 32854);
     theApp.m_pMainWnd->LayoutBar()->m_zoomCombo->setCurrentIndex(6);
     EXPECT_EQ(view->ZoomCommand(), 32856);
@@ -449,10 +452,14 @@ TEST_F(StartUp, ZoomComboAndGridReachTheLabelView)
     EXPECT_TRUE(view->GridSnap());
     EXPECT_EQ(view->GridStep(), 5);
 
-    // a printer change lays the label out again
+    // a printer change lays the label out again: the view takes the size of
+    // the label rescaled from code 12 to code 1 (816 dots wide become the
+    // 320 of code 1's print head; 525 x 6 / 7.52 = 418 long)
     const int before = view->RelayoutCount();
+    theApp.m_printer.Model = 1;
     EXPECT_TRUE(theApp.NotifyDocuments(115));
-    EXPECT_EQ(view->RelayoutCount(), before + 1);
+    EXPECT_GT(view->RelayoutCount(), before);
+    EXPECT_EQ(view->size(), QSize(320 + 80, 418 + 80));
 }
 
 TEST_F(StartUp, TilingGivesEachLabelAFullRowOrColumn)
@@ -507,17 +514,20 @@ TEST_F(StartUp, OneLabelAtATimeOffersTheOpenLabelFirst)
     ASSERT_TRUE(Start());
     velk::Document* first = theApp.m_labelDocuments.Items().front();
     first->SetModifiedFlag(true);
+    const std::string firstTitle = first->GetTitle();
 
     messages.answers = {velk::IDCANCEL};
     theApp.OnFileNew();
     ASSERT_EQ(LabelCount(), 1u);
     EXPECT_EQ(theApp.m_labelDocuments.Items().front(), first);
+    EXPECT_TRUE(first->IsModified());
 
     messages.answers = {velk::IDNO};
     theApp.OnFileNew();
     ASSERT_EQ(LabelCount(), 1u);
     // The modified label was closed and a fresh one opened (the new one may
     // take the freed address, so compare what it holds, not where it lies).
+    EXPECT_NE(theApp.m_labelDocuments.Items().front()->GetTitle(), firstTitle);
     EXPECT_FALSE(theApp.m_labelDocuments.Items().front()->IsModified());
     EXPECT_EQ(messages.Ids(), (std::vector<int>{IDP_ASK_TO_SAVE, IDP_ASK_TO_SAVE}));
 }

@@ -667,3 +667,33 @@ TEST_F(ComposerTest, TheVariableSourceCheckRefusesBeforeAnythingIsWritten)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ComposerTest, ThePrintFrameRunsTheFullComposerByModelAndStyle)
+{
+    struct Case {
+        int model, style;
+        bool composed;
+    };
+    const Case cases[] = {{16, 0, true}, {3, 1, true}, {12, 0, false}, {12, 1, true}, {2, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        auto doc = NewDoc(c.model);
+        theApp.m_general.StileStampa = c.style;
+        AddFixedLabel(*doc);
+        CPrinterPort port;
+        ASSERT_TRUE(port.Open(FileParams()));
+        doc->SendLabel(&port, 7, false, nullptr);
+        port.Close();
+        std::string written = ReadFile(folder + "/job.out");
+        if (c.composed) {
+            ASSERT_GE(written.size(), 30u);
+            EXPECT_EQ(written.substr(written.size() - 30), "#B1 A0\r\n#T1 A0\r\n?50&0\r\n?14&7\r\n");
+        } else {
+            EXPECT_EQ(written, "");
+        }
+    }
+}
+
+} // namespace

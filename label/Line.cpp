@@ -1,0 +1,232 @@
+#include "label/Line.h"
+
+#include "app/VelkApp.h"
+#include "label/ObjectArchive.h"
+#include "output/PrinterPort.h"
+#include "platform/Archive.h"
+#include "platform/CFormat.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kHandlesHorizontal = 160;
+constexpr int kHandlesVertical = 80;
+
+constexpr velk::ColorRef kBlack = velk::MakeRgb(0, 0, 0);
+constexpr velk::ColorRef kGrey = velk::MakeRgb(0xC0, 0xC0, 0xC0);
+
+} // namespace
+
+VelClassInfo LineClassInfo()
+{
+    return {"CLine", 1, TYPE_LINE, [] { return new CLine; },
+            [](int index) { return new CLine(index, LayoutLineThickness()); }};
+}
+
+CLine::CLine() = default;
+
+CLine::CLine(int index, int thickness) : CVel(index), m_nLength(50), m_nThickness(thickness), m_bHorizontal(0)
+{
+    m_bSelected = 0;
+    m_nHandleMask = kHandlesHorizontal;
+    m_bNotPrintable = 0;
+}
+
+const VelClassInfo* CLine::GetRuntimeClass() const { return VelClassRegistry::Instance().Find("CLine"); }
+
+void CLine::SetHorizontal(bool horizontal)
+{
+    m_bHorizontal = horizontal ? 1 : 0;
+    m_nHandleMask = horizontal ? kHandlesHorizontal : kHandlesVertical;
+}
+
+void CLine::Serialize(velk::Archive& ar)
+{
+    if (ar.IsStoring()) {
+        ar.WriteWordOf(m_nLength);
+        ar.WriteWordOf(m_nThickness);
+        ar.WriteWordOf(m_bHorizontal);
+        ar.WriteWordOf(m_rect.left);
+        ar.WriteWordOf(m_rect.top);
+        ar.WriteWordOf(m_rect.right);
+        ar.WriteWordOf(m_rect.bottom);
+        ar.WriteWordOf(m_bNotPrintable);
+    } else {
+        m_nLength = ar.ReadWordAsInt();
+        m_nThickness = ar.ReadWordAsInt();
+        m_bHorizontal = ar.ReadWordAsInt();
+        m_rect.left = ar.ReadWordAsInt();
+        m_rect.top = ar.ReadWordAsInt();
+        m_rect.right = ar.ReadWordAsInt();
+        m_rect.bottom = ar.ReadWordAsInt();
+        m_bNotPrintable = ReadShapeNotPrintable(ar);
+        m_nHandleMask = m_bHorizontal ? kHandlesHorizontal : kHandlesVertical;
+    }
+}
+
+void CLine::ExportDescriptionLine(std::string& file, int horizontalBase, int verticalBase, int, int maxPrintWidth,
+                                  int, int lastColumn, int lastRow, int rotation, float dotsPerMmX,
+                                  float dotsPerMmY, int headOnLeft)
+{
+    const int w = m_rect.Width();
+    const int h = m_rect.Height();
+    const bool wide = w > h;
+    file += "6,";
+    file += ShapeDescriptionPosition(m_rect, horizontalBase, verticalBase, maxPrintWidth, lastColumn, lastRow, rotation,
+                                     dotsPerMmX, dotsPerMmY, headOnLeft);
+    file += velk::FormatC("%.2f,", ShapeMillimetres(m_nLength, m_bHorizontal ? dotsPerMmX : dotsPerMmY));
+    file += velk::FormatC("%.2f,", wide ? ShapeMillimetres(h, dotsPerMmY) : ShapeMillimetres(w, dotsPerMmX));
+    file += velk::FormatC("%i;", wide ? 2 : 0);
+    file += "\r\n";
+}
+
+void CLine::Scale(double fx, double fy)
+{
+    m_rect = ScaleShapeRect(m_rect, fx, fy);
+    if (m_bHorizontal) {
+        if (m_rect.Height() > kMaxThickness)
+            m_rect.bottom = m_rect.top + kMaxThickness;
+        m_nLength = m_rect.Width();
+    } else {
+        if (m_rect.Width() > kMaxThickness)
+            m_rect.right = m_rect.left + kMaxThickness;
+        m_nLength = m_rect.Height();
+    }
+}
+
+int CLine::Draw(velk::Canvas& dc, int zoomPercent)
+{
+    velk::Rect r = m_rect;
+    if (m_bHorizontal) {
+        if (r.Height() * 100 < zoomPercent)
+            r.bottom = r.top + zoomPercent / 100;
+    } else {
+        if (r.Width() * 100 < zoomPercent)
+            r.right = r.left + zoomPercent / 100;
+    }
+    dc.FillRect(r, m_bNotPrintable ? kGrey : kBlack);
+    return -1;
+}
+
+void CLine::ConstrainResize(velk::Rect& r, const velk::Rect& previous)
+{
+    if (r.right < r.left + 1) {
+        r.left = previous.left;
+        r.right = previous.right;
+    }
+    if (r.bottom < r.top + 1) {
+        r.top = previous.top;
+        r.bottom = previous.bottom;
+    }
+    SetHorizontal(r.Width() >= r.Height());
+    if (m_bHorizontal)
+        r.bottom = std::min(r.bottom, r.top + kMaxThickness);
+    else
+        r.right = std::min(r.right, r.left + kMaxThickness);
+}
+
+void CLine::EnforceMinSize(int anchorX, int anchorY, velk::Point& p)
+{
+    p.x = std::max(p.x, anchorX + 1);
+    p.y = std::max(p.y, anchorY + 1);
+    SetHorizontal(p.x - anchorX >= p.y - anchorY);
+    if (m_bHorizontal)
+        p.y = std::min(p.y, anchorY + kMaxThickness);
+    else
+        p.x = std::min(p.x, anchorX + kMaxThickness);
+}
+
+int CLine::SetBounds(int left, int top, int right, int bottom)
+{
+    m_rect = velk::Rect(left, top, right, bottom);
+    if (m_rect.Height() < m_rect.Width()) {
+        m_rect.bottom = std::min(m_rect.bottom, m_rect.top + kMaxThickness);
+        SetHorizontal(true);
+        m_nLength = m_rect.Width();
+        m_nThickness = m_rect.Height();
+    } else {
+        m_rect.right = std::min(m_rect.right, m_rect.left + kMaxThickness);
+        SetHorizontal(false);
+        m_nLength = m_rect.Height();
+        m_nThickness = m_rect.Width();
+    }
+    return -1;
+}
+
+ShapeDialogData CLine::DialogData(const velk::Rect& label, int offset, float dotsPerMmX, float dotsPerMmY) const
+{
+    ShapeDialogData d = ShapeDialogFrame(m_rect, label, offset, dotsPerMmX, dotsPerMmY);
+    d.comboIndex = m_nThickness - 1;
+    d.radioIndex = m_bHorizontal ? 1 : 0;
+    d.length = static_cast<float>(ShapeMillimetres(m_nLength, m_bHorizontal ? dotsPerMmX : dotsPerMmY));
+    d.notPrintable = m_bNotPrintable;
+    return d;
+}
+
+void CLine::ApplyDialogData(const ShapeDialogData& d, const velk::Rect& label, float dotsPerMmX, float dotsPerMmY)
+{
+    const velk::Rect was = m_rect;
+    // The length shown was along the line's axis of the time.
+    const bool sameAxis = (d.radioIndex == 1) == (m_bHorizontal != 0);
+    const int wasLength = m_nLength;
+    m_rect.top = label.top + ShapeDialogDots(d.y, was.top - label.top, dotsPerMmY);
+    m_rect.left = label.left + ShapeDialogDots(d.x, was.left - label.left, dotsPerMmX);
+    m_nThickness = d.comboIndex + 1;
+    m_bNotPrintable = d.notPrintable ? 1 : 0;
+    auto length = [&](float dotsPerMm) {
+        return sameAxis ? ShapeDialogDots(d.length, wasLength, dotsPerMm) : ShapeDots(d.length, dotsPerMm);
+    };
+    if (d.radioIndex == 1) {
+        m_bHorizontal = 1;
+        m_nLength = length(dotsPerMmX);
+        m_rect.bottom = m_rect.top + m_nThickness;
+        m_rect.right = m_rect.left + m_nLength;
+        m_nHandleMask = kHandlesHorizontal;
+    } else {
+        m_bHorizontal = 0;
+        m_nLength = length(dotsPerMmY);
+        m_rect.bottom = m_rect.top + m_nLength;
+        m_rect.right = m_rect.left + m_nThickness;
+        m_nHandleMask = kHandlesVertical;
+    }
+}
+
+int CLine::EditProperties(const velk::Rect& label, int offset, float dotsPerMmX, float dotsPerMmY)
+{
+    return RunShapeDialog(*this, label, offset, dotsPerMmX, dotsPerMmY);
+}
+
+int CLine::WritePrintCommands(CPrinterPort& port, int& fieldNumber, int&, int&, int horizontalBase,
+                              int verticalBase, int, int maxPrintWidth, int, int lastColumn, int lastRow,
+                              int rotation, int headOnLeft, int&)
+{
+    velk::Point p = ShapePrinterPosition(m_rect, horizontalBase, verticalBase, maxPrintWidth, lastColumn, lastRow,
+                                         rotation, headOnLeft);
+    if (m_bNotPrintable)
+        return -1;
+    ++m_nOutputCount;
+    // Direction and extents come from the rectangle; a square prints as
+    // vertical.
+    const int w = m_rect.Width();
+    const int h = m_rect.Height();
+    const bool horizontal = w > h;
+    const int direction = horizontal ? 2 : 0;
+    int length = horizontal ? w : h;
+    const int thickness = horizontal ? h : w;
+    if (ModelScalesShapeX(theApp.m_printer.Model)) {
+        p.x = ScaleShapeX(p.x);
+        if (horizontal)
+            length = ScaleShapeX(length);
+    }
+    std::string command;
+    if (theApp.m_bDownloadMode) {
+        command = velk::FormatC("?34&%c,%i,%i,%i,%i,%i,%i%c%c", m_cFieldLetter, fieldNumber, p.x, p.y, length,
+                                direction, thickness, '\r', '\n');
+        ++fieldNumber;
+    } else {
+        command = velk::FormatC("?15&%i,%i,%i,%i,%i%c%c", p.x, p.y, length, direction, thickness, '\r', '\n');
+    }
+    port.WriteString(command.c_str());
+    return -1;
+}

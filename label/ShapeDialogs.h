@@ -1,0 +1,103 @@
+// The property dialogs of the box, line, fill area and ellipse, with
+// positions and sizes in millimetres. Each dialog shows the ShapeDialogData
+// that the object gives (CBox::DialogData...) and, after OK, hands it back
+// for the object to take (ApplyDialogData).
+//
+// OK exchanges the controls in a fixed order, checking each value as it is
+// read; the first failed check shows its message ("Please enter a number
+// between %1 and %2.", bounds with six significant digits, or "Please enter
+// a number." for a text that is no number), puts the focus on that field and
+// keeps the dialog open. The ellipse's dialog checks nothing but numbers.
+//
+// Controls carry their numbers in their object names ("combo106", "edit117",
+// "radio120", "check166"...).
+#pragma once
+
+#include "label/Box.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <vector>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+class CShapeDialog : public QDialog {
+    Q_OBJECT
+public:
+    ShapeDialogData m_data;
+
+    // Puts m_data into the controls (run when the dialog is shown).
+    void LoadControls();
+    // Takes the controls into m_data in exchange order with the checks;
+    // false at the first failure (message shown, focus on the field).
+    bool SaveControls();
+
+    void accept() override;
+
+protected:
+    explicit CShapeDialog(QWidget* parent);
+    void showEvent(QShowEvent* event) override;
+
+    QComboBox* AddThicknessCombo(int items);
+    QLineEdit* AddEdit(int id, const char* caption);
+    QCheckBox* AddCheck(int id, const char* caption);
+    void AddButtons();
+
+    // One step of the exchange: load puts the member into the control, save
+    // reads it back (false stops the exchange).
+    struct Step {
+        std::function<void()> load;
+        std::function<bool()> save;
+    };
+    std::vector<Step> m_steps;
+    void ExchangeCombo(QComboBox* combo, int& member);
+    void ExchangeCheck(QCheckBox* check, int& member);
+    void ExchangeRadio(QButtonGroup* group, int& member);
+    // A number, then (when bounds are given) its range check; the bounds are
+    // computed when the check runs, from the values read before it.
+    void ExchangeNumber(QLineEdit* edit, float& member, std::function<float()> minimum = {},
+                        std::function<float()> maximum = {});
+
+    class QGridLayout* m_grid = nullptr;
+    int m_row = 0;
+    bool m_loaded = false;
+};
+
+// "Box" (template 106).
+class CBoxDlg : public CShapeDialog {
+    Q_OBJECT
+public:
+    explicit CBoxDlg(QWidget* parent = nullptr);
+};
+
+// "Line" (template 105).
+class CLineDlg : public CShapeDialog {
+    Q_OBJECT
+public:
+    explicit CLineDlg(QWidget* parent = nullptr);
+};
+
+// "Fill area" (template 110).
+class CFillAreaDlg : public CShapeDialog {
+    Q_OBJECT
+public:
+    explicit CFillAreaDlg(QWidget* parent = nullptr);
+};
+
+// "Ellipse/RoundRect" (template 11115).
+class CEllipseDlg : public CShapeDialog {
+    Q_OBJECT
+public:
+    explicit CEllipseDlg(QWidget* parent = nullptr);
+};
+
+// The smallest width, height or length in millimetres.
+constexpr float kSmallestShapeMm = 0.16666667f;
+
+// Registers the four dialogs with RegisterVelPropertyDialog, so that the
+// objects' EditProperties run them. The program calls it once at start.
+void RegisterShapePropertyDialogs();

@@ -1,0 +1,100 @@
+// Helpers of the print frame tests: the print dialogs, cursor and windows
+// answered and recorded by the test.
+#pragma once
+
+#include "output/OutputUi.h"
+#include "output/PrintCommandUi.h"
+#include "output/PrintLabelDlg.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace velk::test {
+
+// The Print dialog, the printer chooser, the wait cursor and the main
+// window, installed while it lives.
+class ScriptedPrintUi : public PrintCommandUi {
+public:
+    ScriptedPrintUi() { SetPrintCommandUi(this); }
+    ~ScriptedPrintUi() override { SetPrintCommandUi(nullptr); }
+
+    bool RunPrintDialog(CPrintLabelDlg& dialog) override
+    {
+        ++printDialogs;
+        shownPrinter = dialog.m_strOutputPrinter;
+        shownNoQuantity = dialog.m_bNoQuantity;
+        return printDialog ? printDialog(dialog) : true;
+    }
+    bool RunPrinterPick(const std::string& printerText) override
+    {
+        ++printerPicks;
+        shownPrinter = printerText;
+        return printerPick ? printerPick() : true;
+    }
+    void SetWaitCursor(bool on) override
+    {
+        waitCursor += on ? 1 : -1;
+        ++cursorChanges;
+    }
+    void RedrawMainWindow() override { ++redraws; }
+    void UpdateMainWindow() override { ++updates; }
+
+    std::function<bool(CPrintLabelDlg&)> printDialog;
+    std::function<bool()> printerPick;
+    int printDialogs = 0;
+    int printerPicks = 0;
+    std::string shownPrinter;
+    bool shownNoQuantity = false;
+    int waitCursor = 0;       // +1 per "on", -1 per "off"
+    int cursorChanges = 0;
+    int redraws = 0;
+    int updates = 0;
+};
+
+// The output interface with a printing window whose texts outlive it.
+class RecordingOutputUi : public OutputUi {
+public:
+    RecordingOutputUi() { SetOutputUi(this); }
+    ~RecordingOutputUi() override { SetOutputUi(nullptr); }
+
+    bool AskOutputFile(const std::string&, const std::string&, std::string& path) override
+    {
+        path = outputPath;
+        return !outputPath.empty();
+    }
+    std::unique_ptr<PrintProgressWindow> CreatePrintProgress() override
+    {
+        ++windows;
+        texts.clear();
+        if (onWindow)
+            onWindow();
+        return std::make_unique<Window>(*this);
+    }
+    std::unique_ptr<TransferProgressWindow> CreateTransferProgress() override { return nullptr; }
+    std::unique_ptr<DataReceiveWindow> CreateDataReceive() override { return nullptr; }
+
+    std::string outputPath;
+    std::function<void()> onWindow;     // run as the window is created (the port is open then)
+    int windows = 0;
+    int destroyed = 0;
+    std::map<int, std::string> texts;   // control -> text set by the caller
+
+private:
+    class Window : public PrintProgressWindow {
+    public:
+        explicit Window(RecordingOutputUi& ui) : m_ui(ui) {}
+        void SetItemText(int control, const std::string& text) override { m_ui.texts[control] = text; }
+        std::string ItemText(int control) const override
+        {
+            auto it = m_ui.texts.find(control);
+            return it == m_ui.texts.end() ? std::string() : it->second;
+        }
+        void Destroy() override { ++m_ui.destroyed; }
+    private:
+        RecordingOutputUi& m_ui;
+    };
+};
+
+} // namespace velk::test

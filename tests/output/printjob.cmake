@@ -1,0 +1,11 @@
+velk_test(output_print_tests
+  SOURCES
+    DocPrintTest.cpp
+    PrintLabelDlgTest.cpp
+  DEPS output velk_fakeprinter
+)
+velk_test(output_print_ui_tests GUI
+  SOURCES
+    PrintDialogsTest.cpp
+  DEPS output_ui
+)
