@@ -2,6 +2,7 @@
 // date, a printer counter, a printer clock and an expiry date), composed for
 // the model groups in print and in download mode and compared byte for byte
 // with what the file channel wrote.
+#include "label/Ellipse.h"
 #include "label/Text.h"
 #include "tests/output/ComposerTestSupport.h"
 
@@ -299,6 +300,40 @@ TEST_F(ComposerTextTest, SoftwareCounterFieldsAreDefinedAndStarted)
               std::string::npos);
     EXPECT_EQ(seen.counters.fieldNumber, 1);
     EXPECT_EQ(counter->m_nVarIndex, 0);
+}
+
+TEST_F(ComposerTextTest, AStoredEllipseIsStoredOnceAndPlacedOnce)
+{
+    // The composer stores the graphic, puts the download number back and
+    // places it among the fixed objects; the later pass over the label's
+    // immediate content must not place it again.
+    for (int model : {16, 12}) {
+        SCOPED_TRACE(model);
+        auto doc = NewDoc(model);
+        auto* ellipse = new CEllipse(1, 1);
+        ellipse->m_rect = velk::Rect(100, 100, 108, 106);
+        doc->AddObject(ellipse);
+        AddFixedTexts(*doc);
+        theApp.m_bDownloadMode = 1;
+        theApp.m_nDownloadObjectCounter = theApp.m_nDownloadNumber = theApp.m_nNextDownloadNumber = 0;
+        std::string written = Compose(*doc, 1);
+        auto count = [&written](const std::string& what) {
+            int n = 0;
+            for (size_t at = written.find(what); at != std::string::npos; at = written.find(what, at + 1))
+                ++n;
+            return n;
+        };
+        EXPECT_EQ(count("?37&0\r\n"), 1);
+        EXPECT_EQ(count("xxxTT3I\r\n"), 1);
+        EXPECT_EQ(count("?36&"), 1);
+        EXPECT_EQ(count("?A0&1\r\n"), model == 12 ? 1 : 0);
+        // Stored before the layout is erased, placed inside it.
+        EXPECT_LT(written.find("?37&0\r\n"), written.find("?04&A\r\n"));
+        EXPECT_LT(written.find("?04&A\r\n"), written.find("xxxTT3I\r\n"));
+        EXPECT_LT(written.find("xxxTT3I\r\n"), written.find("?05&A\r\n"));
+        EXPECT_EQ(ellipse->m_bGraphicStored, 1);
+        EXPECT_EQ(theApp.m_nDownloadNumber, 1);
+    }
 }
 
 } // namespace
