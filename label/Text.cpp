@@ -425,6 +425,11 @@ void CText::CheckLoadedRanges() const
         RefuseRecord("counter format");
     if (m_nSwCombination < 0 || m_nSwCombination > 3)
         RefuseRecord("counter combination");
+    // The printer counter's values are arguments of its command, separated
+    // by commas: only digits may stand in them.
+    for (const std::string* value : {&m_strCounterStart, &m_strCounterMin, &m_strCounterMax, &m_strCounterIncrement})
+        if (value->find_first_not_of("0123456789") != std::string::npos)
+            RefuseRecord("counter value");
 }
 
 // ---------------------------------------------------------------- display text

@@ -132,6 +132,31 @@ public:
     // ConvertToOem, MapSpecialChars on a copy.
     std::string MapForPrinter(const std::string& text);
 
+    // ==== printer output and the software counter (label/TextCommands.cpp) ====
+    // The commands of the text by data kind and model code, in the stored
+    // form while the application's download mode is on; -1.
+    int WritePrintCommands(CPrinterPort& port, int& fieldNumber, int& counterNumber, int& clockNumber,
+                           int horizontalBase, int verticalBase, int textAlignment, int maxPrintWidth,
+                           int maxLabelLength, int lastColumn, int lastRow, int rotation, int headOnLeft,
+                           int& varIndex) override;
+    // Starts the software counter for a job, and advances it after a label.
+    void ResetCounter() override;
+    void StepCounter() override;
+    // The value of a software counter or of the PC clock into
+    // m_strFieldValue (other kinds: nothing); -1.
+    int RefreshGeneratedValue() override;
+    // That value as the data of one label (?25&) or of one indexed field
+    // (?A5&); other kinds write nothing; -1.
+    int WriteVariableData(CPrinterPort& port, int unused) override;
+    int WriteStoredFieldData(CPrinterPort& port, int unused, int fieldNumber) override;
+    // The text into printer memory (?73&, numbered by the download object
+    // counter).
+    void WriteDownloadData(CPrinterPort& port) override;
+    // The software counter's current value by its combination (number,
+    // letters or both), and the PC clock's current time in its format.
+    std::string SoftwareCounterValue() const;
+    std::string PcClockValue() const;
+
     // ---- fields ----
     int m_nOrientation = 0;            // 0..3 quarter turns
     int m_nFont = 2;                   // printer font 0..122

@@ -1,0 +1,6 @@
+velk_test(label_text_command_tests
+  SOURCES
+    TextCommandsTest.cpp
+    TextCounterValueTest.cpp
+  DEPS label
+)
