@@ -28,15 +28,6 @@ constexpr int kLoadVersionNone = 0;       // the oldest generation
 constexpr int kOldSymbologyMap[23] = {0,  1,  6,  7,  8,  9,  10, 11, 14, 15, 16, 18,
                                       19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29};
 
-const char* const kSpecialFormats[28] = {
-    "%d-%m-%y", "%m-%d-%y", "%y-%m-%d", "%d-%m-%Y", "%m-%d-%Y", "%Y-%m-%d", "%W-%y", "%j",
-    nullptr,    nullptr,    "%H:%M",    "%I:%M %p", "%H:%M:%S", "%I:%M:%S %p", "%y", "%Y",
-    "%m",       "%W",       "%w",       "%d%m%y",   "%m%d%y",   "%y%m%d",   "%d%m%Y", "%m%d%Y",
-    "%Y%m%d",   "%W%y",     "%H%M",     "%H%M%S",
-};
-
-const char* const kPcClockFormats[4] = {"%H:%M", "%I:%M %p", "%H:%M:%S", "%I:%M:%S %p"};
-
 const char* const kPrinterClockFormats[13] = {
     "%d%m%y", "%m%d%y", "%y%m%d", "%H%M%S", "%H%M", "%y%m%d%H%M%S", "%d%m%Y",
     "%m%d%Y", "%Y%m%d", "%Y%m%d%H%M%S", "%d/%m/%Y %H:%M:%S", "%d/%m/%Y %H:%M", "%d%m%Y %H%M",
@@ -384,16 +375,12 @@ std::string CBarCode::SpecialFormatText(int format)
 {
     if (format < 0 || format > 27)
         return "";
-    if (format == 8)
-        return velk::LoadString(IDS_WEEKDAY_SUNDAY + velk::GetClock().LocalTime().tm_wday);
-    if (format == 9)
-        return velk::LoadString(IDS_MONTH_JANUARY + velk::GetClock().LocalTime().tm_mon);
-    return LocalTimeText(kSpecialFormats[format]);
+    return velk::SpecialTimeFormatText(format, velk::GetClock().LocalTime(), IDS_WEEKDAY_SUNDAY, IDS_MONTH_JANUARY);
 }
 
 std::string CBarCode::PcClockText(int format)
 {
-    return format >= 0 && format <= 3 ? LocalTimeText(kPcClockFormats[format]) : "";
+    return format >= 0 && format <= 3 ? LocalTimeText(velk::kPcClockPatterns[format]) : "";
 }
 
 std::string CBarCode::PrinterClockText(int format)

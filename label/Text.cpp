@@ -52,15 +52,8 @@ std::tm DaysFromNow(int days)
     return result;
 }
 
-const char* const kSpecialFormats[kSpecialFormatCount] = {
-    "%d-%m-%y", "%m-%d-%y", "%y-%m-%d", "%d-%m-%Y", "%m-%d-%Y", "%Y-%m-%d", "%W-%y", "%j",
-    nullptr,   // 8: the day's name
-    nullptr,   // 9: the month's name
-    "%H:%M", "%I:%M %p", "%H:%M:%S", "%I:%M:%S %p", "%y", "%Y", "%m", "%W", "%w",
-    "%d%m%y", "%m%d%y", "%y%m%d", "%d%m%Y", "%m%d%Y", "%Y%m%d", "%W%y", "%H%M", "%H%M%S",
-};
+static_assert(kSpecialFormatCount == velk::kSpecialTimeFormatCount);
 
-const char* const kPcClockFormats[kPcClockFormatCount] = {"%H:%M", "%I:%M %p", "%H:%M:%S", "%I:%M:%S %p"};
 const char* const kPcClockTitleFormats[kPcClockFormatCount] = {"%H*%M", "%I*%M %p", "%H*%M*%S", "%I*%M*%S %p"};
 
 const char* const kPrinterClockFormats[kPrinterClockFormatCount] = {
@@ -432,12 +425,7 @@ std::string CText::ComputeDisplayText()
     switch (m_nDataKind) {
     case DATA_SPECIAL: {
         const std::tm now = Now();
-        if (m_nSpecialFormat == 8)
-            result = velk::LoadString(IDS_DAY_NAME_FIRST + now.tm_wday);
-        else if (m_nSpecialFormat == 9)
-            result = velk::LoadString(IDS_MONTH_NAME_FIRST + now.tm_mon);
-        else if (m_nSpecialFormat >= 0 && m_nSpecialFormat < kSpecialFormatCount)
-            result = velk::FormatTimeC(kSpecialFormats[m_nSpecialFormat], now);
+        result = velk::SpecialTimeFormatText(m_nSpecialFormat, now, IDS_DAY_NAME_FIRST, IDS_MONTH_NAME_FIRST);
         break;
     }
     case DATA_PRINTER_COUNTER: {
@@ -461,7 +449,7 @@ std::string CText::ComputeDisplayText()
     case DATA_PC_TIME:
         if (m_nPcClockFormat >= 0 && m_nPcClockFormat < kPcClockFormatCount)
             result = velk::FormatTimeC(
-                titleFont ? kPcClockTitleFormats[m_nPcClockFormat] : kPcClockFormats[m_nPcClockFormat], Now());
+                titleFont ? kPcClockTitleFormats[m_nPcClockFormat] : velk::kPcClockPatterns[m_nPcClockFormat], Now());
         break;
     case DATA_PRINTER_CLOCK: {
         if (m_nPrinterClockFormat < 0 || m_nPrinterClockFormat >= kPrinterClockFormatCount)

@@ -271,11 +271,10 @@ std::string CText::SoftwareCounterValue() const
 
 std::string CText::PcClockValue() const
 {
-    static const char* const plain[4] = {"%H:%M", "%I:%M %p", "%H:%M:%S", "%I:%M:%S %p"};
     static const char* const title[4] = {"%H*%M", "%I*%M %p", "%H*%M*%S", "%I*%M*%S %p"};
     const int f = m_nPcClockFormat >= 0 && m_nPcClockFormat < 4 ? m_nPcClockFormat : 0;
     const bool titleFont = IsTitleFont(theApp.m_printer.Model, m_nFont);
-    return velk::FormatTimeC(titleFont ? title[f] : plain[f], velk::GetClock().LocalTime());
+    return velk::FormatTimeC(titleFont ? title[f] : velk::kPcClockPatterns[f], velk::GetClock().LocalTime());
 }
 
 int CText::RefreshGeneratedValue()

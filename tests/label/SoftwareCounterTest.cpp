@@ -111,4 +111,25 @@ TEST(TimeText, FormatsInTheCLocale)
     EXPECT_EQ(velk::FormatTimeC("%H%M", tm), "1407");
 }
 
+TEST(TimeText, SpecialFormatsByNumber)
+{
+    std::tm tm{};
+    tm.tm_year = 124;
+    tm.tm_mon = 2;
+    tm.tm_mday = 5;
+    tm.tm_wday = 2;
+    tm.tm_yday = 64;
+    tm.tm_hour = 14;
+    tm.tm_min = 7;
+    const struct {
+        int format;
+        const char* expect;
+    } cases[] = {
+        {0, "05-03-24"}, {5, "2024-03-05"}, {7, "065"}, {8, "Tuesday"}, {9, "March"},
+        {11, "02:07 PM"}, {27, "140700"}, {-1, ""}, {28, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(velk::SpecialTimeFormatText(c.format, tm, 200, 207), c.expect) << c.format;
+}
+
 } // namespace
