@@ -43,7 +43,7 @@ size_t CounterWidth(int digits) { return static_cast<size_t>(std::clamp(digits +
 // Zeros in front of the text up to digits + 1 characters (a longer text stays).
 std::string PadWithZeros(const std::string& text, int digits)
 {
-    return CBarCode::CounterZeros(text, digits) + text;
+    return velk::PadCounterNumber(text, CounterWidth(digits));
 }
 
 // As PadWithZeros, and a longer text cut to its last digits + 1 characters.

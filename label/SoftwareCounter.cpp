@@ -65,13 +65,14 @@ std::string CounterValueDigits(int high, int low)
     return high != 0 ? FormatC("%i%08i", high, low) : FormatC("%i", low);
 }
 
+std::string PadCounterNumber(const std::string& number, size_t width)
+{
+    return number.size() < width ? std::string(width - number.size(), '0') + number : number;
+}
+
 std::string FitCounterNumber(const std::string& number, size_t width)
 {
-    if (number.size() < width)
-        return std::string(width - number.size(), '0') + number;
-    if (number.size() > width)
-        return number.substr(number.size() - width);
-    return number;
+    return number.size() > width ? number.substr(number.size() - width) : PadCounterNumber(number, width);
 }
 
 std::string JoinCounterParts(int combination, const std::string& number, const std::string& letters)

@@ -41,6 +41,10 @@ void StepCounterLetters(std::string& letters, bool up);
 // with 8 digits, or the low half alone.
 std::string CounterValueDigits(int high, int low);
 
+// The number with zeros in front up to "width" characters (a longer one
+// stays as it is).
+std::string PadCounterNumber(const std::string& number, size_t width);
+
 // The number with zeros in front up to "width" characters, a longer one
 // cut to its last "width" characters.
 std::string FitCounterNumber(const std::string& number, size_t width);

@@ -131,9 +131,7 @@ int FontFamilyOf(int modelCode)
 // Leading zeros of a counter value up to digits characters.
 std::string PadLeft(const std::string& value, int digits)
 {
-    if (static_cast<int>(value.size()) >= digits)
-        return value;
-    return std::string(static_cast<size_t>(digits) - value.size(), '0') + value;
+    return velk::PadCounterNumber(value, digits > 0 ? static_cast<size_t>(digits) : 0);
 }
 
 class TextServices : public CTextServices {

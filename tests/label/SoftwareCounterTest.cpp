@@ -88,6 +88,9 @@ TEST(SoftwareCounter, ShownValue)
 {
     EXPECT_EQ(velk::CounterValueDigits(0, 42), "42");
     EXPECT_EQ(velk::CounterValueDigits(1, 5), "100000005");
+    EXPECT_EQ(velk::PadCounterNumber("42", 5), "00042");
+    EXPECT_EQ(velk::PadCounterNumber("123456", 3), "123456");
+    EXPECT_EQ(velk::PadCounterNumber("7", 0), "7");
     EXPECT_EQ(velk::FitCounterNumber("42", 5), "00042");
     EXPECT_EQ(velk::FitCounterNumber("123456", 3), "456");
     EXPECT_EQ(velk::FitCounterNumber("123", 3), "123");
