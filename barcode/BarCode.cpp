@@ -3,6 +3,8 @@
 #include "app/VelkApp.h"
 #include "barcode/BarcodeSymbologies.h"
 #include "label/ObjectArchive.h"
+#include "label/SoftwareCounter.h"
+#include "label/TimeText.h"
 #include "platform/Archive.h"
 #include "platform/CFormat.h"
 #include "platform/Clock.h"
@@ -13,7 +15,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
-#include <locale.h>
 
 using velk::Archive;
 using velk::ArchiveException;
@@ -22,20 +23,10 @@ namespace {
 
 constexpr int kLoadVersionOld = 0xFFFF;   // the generation before version numbers
 constexpr int kLoadVersionNone = 0;       // the oldest generation
-constexpr int kCounterPart = 100000000;   // the software counter keeps 8 digits per part
 
 // The rows of the old counter objects' symbology numbers 0 to 22.
 constexpr int kOldSymbologyMap[23] = {0,  1,  6,  7,  8,  9,  10, 11, 14, 15, 16, 18,
                                       19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29};
-
-const char* const kSpecialFormats[28] = {
-    "%d-%m-%y", "%m-%d-%y", "%y-%m-%d", "%d-%m-%Y", "%m-%d-%Y", "%Y-%m-%d", "%W-%y", "%j",
-    nullptr,    nullptr,    "%H:%M",    "%I:%M %p", "%H:%M:%S", "%I:%M:%S %p", "%y", "%Y",
-    "%m",       "%W",       "%w",       "%d%m%y",   "%m%d%y",   "%y%m%d",   "%d%m%Y", "%m%d%Y",
-    "%Y%m%d",   "%W%y",     "%H%M",     "%H%M%S",
-};
-
-const char* const kPcClockFormats[4] = {"%H:%M", "%I:%M %p", "%H:%M:%S", "%I:%M:%S %p"};
 
 const char* const kPrinterClockFormats[13] = {
     "%d%m%y", "%m%d%y", "%y%m%d", "%H%M%S", "%H%M", "%y%m%d%H%M%S", "%d%m%Y",
@@ -43,14 +34,7 @@ const char* const kPrinterClockFormats[13] = {
 };
 
 // The local time in a strftime pattern, with the C locale's names ("AM").
-std::string LocalTimeText(const char* pattern)
-{
-    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    const std::tm tm = velk::GetClock().LocalTime();
-    char buf[128];
-    const size_t n = strftime_l(buf, sizeof buf, pattern, &tm, cLocale);
-    return std::string(buf, n);
-}
+std::string LocalTimeText(const char* pattern) { return velk::FormatTimeC(pattern, velk::GetClock().LocalTime()); }
 
 // The characters of a counter of digits + 1 digits ("digits" holds the
 // count minus 1); a record word allows at most 65536.
@@ -59,54 +43,26 @@ size_t CounterWidth(int digits) { return static_cast<size_t>(std::clamp(digits +
 // Zeros in front of the text up to digits + 1 characters (a longer text stays).
 std::string PadWithZeros(const std::string& text, int digits)
 {
-    return CBarCode::CounterZeros(text, digits) + text;
+    return velk::PadCounterNumber(text, CounterWidth(digits));
 }
 
 // As PadWithZeros, and a longer text cut to its last digits + 1 characters.
 std::string FitToDigits(const std::string& text, int digits)
 {
-    const size_t w = CounterWidth(digits);
-    std::string padded = PadWithZeros(text, digits);
-    return padded.size() > w ? padded.substr(padded.size() - w) : padded;
-}
-
-std::string JoinCounter(int combination, const std::string& number, const std::string& letters)
-{
-    switch (combination) {
-    case 1:
-        return letters;
-    case 2:
-        return number + letters;
-    case 3:
-        return letters + number;
-    default:
-        return number;
-    }
+    return velk::FitCounterNumber(text, CounterWidth(digits));
 }
 
 // The value of the decimal digits at the start of the text, kept below
-// 100000000 (the digits above are dropped).
-int LeadingDecimalValue(const std::string& text)
+// 100000000 (the digits above are dropped), for either half.
+int LeadingDecimalValue(const std::string& text, bool)
 {
     long long value = 0;
     for (char c : text) {
         if (c < '0' || c > '9')
             break;
-        value = (value * 10 + (c - '0')) % kCounterPart;
+        value = (value * 10 + (c - '0')) % velk::kCounterHalf;
     }
     return static_cast<int>(value);
-}
-
-// A counter text of up to 16 digits as its last eight digits and the rest.
-void SplitCounterText(const std::string& text, int& high, int& low)
-{
-    if (text.size() > 8) {
-        low = LeadingDecimalValue(text.substr(text.size() - 8));
-        high = LeadingDecimalValue(text.substr(0, text.size() - 8));
-    } else {
-        low = LeadingDecimalValue(text);
-        high = 0;
-    }
 }
 
 bool IsVertical(int orientation) { return orientation == 1 || orientation == 3; }
@@ -419,16 +375,12 @@ std::string CBarCode::SpecialFormatText(int format)
 {
     if (format < 0 || format > 27)
         return "";
-    if (format == 8)
-        return velk::LoadString(IDS_WEEKDAY_SUNDAY + velk::GetClock().LocalTime().tm_wday);
-    if (format == 9)
-        return velk::LoadString(IDS_MONTH_JANUARY + velk::GetClock().LocalTime().tm_mon);
-    return LocalTimeText(kSpecialFormats[format]);
+    return velk::SpecialTimeFormatText(format, velk::GetClock().LocalTime(), IDS_WEEKDAY_SUNDAY, IDS_MONTH_JANUARY);
 }
 
 std::string CBarCode::PcClockText(int format)
 {
-    return format >= 0 && format <= 3 ? LocalTimeText(kPcClockFormats[format]) : "";
+    return format >= 0 && format <= 3 ? LocalTimeText(velk::kPcClockPatterns[format]) : "";
 }
 
 std::string CBarCode::PrinterClockText(int format)
@@ -451,7 +403,7 @@ std::string CBarCode::ComposeData()
     }
     case DATA_SOFTWARE_COUNTER: {
         const std::string number = m_nSwCombination != 1 ? FitToDigits(m_strSwStart, m_nSwDigits) : "";
-        return JoinCounter(m_nSwCombination, number, m_strSwLetters);
+        return velk::JoinCounterParts(m_nSwCombination, number, m_strSwLetters);
     }
     case DATA_PC_TIME:
         return PcClockText(m_nPcClockFormat);
@@ -490,63 +442,29 @@ void CBarCode::ResetCounter()
 {
     m_nSwRepeatLeft = m_nSwRepeat;
     m_nSwLetterRepeatLeft = m_nSwLetterRepeat;
-    SplitCounterText(m_strSwStart, m_nSwHigh, m_nSwLow);
-    SplitCounterText(m_strSwIncrement, m_nSwIncHigh, m_nSwIncLow);
+    velk::SplitCounterHalves(m_strSwStart, m_nSwHigh, m_nSwLow, LeadingDecimalValue);
+    velk::SplitCounterHalves(m_strSwIncrement, m_nSwIncHigh, m_nSwIncLow, LeadingDecimalValue);
     m_strSwLettersNow = m_strSwLetters;
 }
 
 void CBarCode::StepCounter()
 {
     // A step is due when the labels left run out; a "Mod." of 0 or less
-    // steps on every label.
-    if (m_nSwLetterRepeatLeft <= 1) {
-        if (m_nSwLetterDirection == 0 || m_nSwLetterDirection == 1) {
-            const int step = m_nSwLetterDirection == 0 ? 1 : -1;
-            for (size_t i = m_strSwLettersNow.size(); i-- > 0;) {
-                const int c = static_cast<unsigned char>(m_strSwLettersNow[i]) + step;
-                if (c >= 'A' && c <= 'Z') {
-                    m_strSwLettersNow[i] = static_cast<char>(c);
-                    break;
-                }
-                m_strSwLettersNow[i] = c < 'A' ? 'Z' : 'A';
-            }
-        }
-        m_nSwLetterRepeatLeft = m_nSwLetterRepeat;
-    } else {
-        --m_nSwLetterRepeatLeft;
+    // steps on every label. The letters step only in direction 0 (up) and
+    // 1 (down).
+    if (velk::CounterStepDue(m_nSwLetterRepeatLeft, m_nSwLetterRepeat)) {
+        if (m_nSwLetterDirection == 0 || m_nSwLetterDirection == 1)
+            velk::StepCounterLetters(m_strSwLettersNow, m_nSwLetterDirection == 0);
     }
-    if (m_nSwRepeatLeft <= 1) {
-        if (m_nSwDirection == 0) {
-            m_nSwLow += m_nSwIncLow;
-            if (m_nSwLow > kCounterPart - 1) {
-                m_nSwLow -= kCounterPart;
-                ++m_nSwHigh;
-            }
-            m_nSwHigh += m_nSwIncHigh;
-            if (m_nSwHigh > kCounterPart - 1)
-                m_nSwHigh -= kCounterPart;
-        } else if (m_nSwDirection == 1) {
-            m_nSwLow -= m_nSwIncLow;
-            if (m_nSwLow < 0) {
-                m_nSwLow += kCounterPart;
-                --m_nSwHigh;
-            }
-            m_nSwHigh -= m_nSwIncHigh;
-            if (m_nSwHigh < 0)
-                m_nSwHigh += kCounterPart;
-        }
-        m_nSwRepeatLeft = m_nSwRepeat;
-    } else {
-        --m_nSwRepeatLeft;
-    }
+    if (velk::CounterStepDue(m_nSwRepeatLeft, m_nSwRepeat))
+        velk::StepCounterValue(m_nSwHigh, m_nSwLow, m_nSwIncHigh, m_nSwIncLow, m_nSwDirection);
 }
 
 std::string CBarCode::SoftwareCounterValue() const
 {
-    const std::string digits =
-        m_nSwHigh != 0 ? velk::FormatC("%i%08i", m_nSwHigh, m_nSwLow) : velk::FormatC("%i", m_nSwLow);
+    const std::string digits = velk::CounterValueDigits(m_nSwHigh, m_nSwLow);
     const std::string number = m_nSwCombination != 1 ? FitToDigits(digits, m_nSwDigits) : digits;
-    return JoinCounter(m_nSwCombination, number, m_strSwLettersNow);
+    return velk::JoinCounterParts(m_nSwCombination, number, m_strSwLettersNow);
 }
 
 int CBarCode::RefreshGeneratedValue()

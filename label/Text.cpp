@@ -3,7 +3,9 @@
 #include "app/VelkApp.h"
 #include "label/ObjectArchive.h"
 #include "label/PrinterFontMetrics.h"
+#include "label/SoftwareCounter.h"
 #include "label/TextServices.h"
+#include "label/TimeText.h"
 #include "platform/Archive.h"
 #include "platform/CFormat.h"
 #include "platform/Clock.h"
@@ -15,7 +17,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
-#include <locale.h>
 
 using velk::Archive;
 using velk::ArchiveException;
@@ -39,16 +40,6 @@ namespace {
 constexpr int kOldestVersion = 0;        // a file without a version word
 constexpr int kOldVersion = 0xFFFF;      // the generation before version numbers
 
-// strftime in the C locale, whatever locale the process runs in ("%p" is
-// then always AM or PM).
-std::string FormatTime(const char* format, const std::tm& tm)
-{
-    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    char buffer[128];
-    const size_t n = strftime_l(buffer, sizeof buffer, format, &tm, cLocale);
-    return std::string(buffer, n);
-}
-
 std::tm Now() { return velk::GetClock().LocalTime(); }
 
 // The wall-clock time days x 86400 seconds after now.
@@ -61,15 +52,8 @@ std::tm DaysFromNow(int days)
     return result;
 }
 
-const char* const kSpecialFormats[kSpecialFormatCount] = {
-    "%d-%m-%y", "%m-%d-%y", "%y-%m-%d", "%d-%m-%Y", "%m-%d-%Y", "%Y-%m-%d", "%W-%y", "%j",
-    nullptr,   // 8: the day's name
-    nullptr,   // 9: the month's name
-    "%H:%M", "%I:%M %p", "%H:%M:%S", "%I:%M:%S %p", "%y", "%Y", "%m", "%W", "%w",
-    "%d%m%y", "%m%d%y", "%y%m%d", "%d%m%Y", "%m%d%Y", "%Y%m%d", "%W%y", "%H%M", "%H%M%S",
-};
+static_assert(kSpecialFormatCount == velk::kSpecialTimeFormatCount);
 
-const char* const kPcClockFormats[kPcClockFormatCount] = {"%H:%M", "%I:%M %p", "%H:%M:%S", "%I:%M:%S %p"};
 const char* const kPcClockTitleFormats[kPcClockFormatCount] = {"%H*%M", "%I*%M %p", "%H*%M*%S", "%I*%M*%S %p"};
 
 const char* const kPrinterClockFormats[kPrinterClockFormatCount] = {
@@ -147,9 +131,7 @@ int FontFamilyOf(int modelCode)
 // Leading zeros of a counter value up to digits characters.
 std::string PadLeft(const std::string& value, int digits)
 {
-    if (static_cast<int>(value.size()) >= digits)
-        return value;
-    return std::string(static_cast<size_t>(digits) - value.size(), '0') + value;
+    return velk::PadCounterNumber(value, digits > 0 ? static_cast<size_t>(digits) : 0);
 }
 
 class TextServices : public CTextServices {
@@ -441,12 +423,7 @@ std::string CText::ComputeDisplayText()
     switch (m_nDataKind) {
     case DATA_SPECIAL: {
         const std::tm now = Now();
-        if (m_nSpecialFormat == 8)
-            result = velk::LoadString(IDS_DAY_NAME_FIRST + now.tm_wday);
-        else if (m_nSpecialFormat == 9)
-            result = velk::LoadString(IDS_MONTH_NAME_FIRST + now.tm_mon);
-        else if (m_nSpecialFormat >= 0 && m_nSpecialFormat < kSpecialFormatCount)
-            result = FormatTime(kSpecialFormats[m_nSpecialFormat], now);
+        result = velk::SpecialTimeFormatText(m_nSpecialFormat, now, IDS_DAY_NAME_FIRST, IDS_MONTH_NAME_FIRST);
         break;
     }
     case DATA_PRINTER_COUNTER: {
@@ -460,22 +437,17 @@ std::string CText::ComputeDisplayText()
         break;
     }
     case DATA_SOFTWARE_COUNTER: {
+        // A digit count below 0 leaves the start text as it is.
         const int digits = m_nSwDigits + 1;
-        std::string number = PadLeft(m_strSwStart, digits);
-        if (digits >= 0 && static_cast<int>(number.size()) > digits)
-            number = number.substr(number.size() - static_cast<size_t>(digits));
-        switch (m_nSwCombination) {
-        case 1: result = m_strSwLetters; break;
-        case 2: result = number + m_strSwLetters; break;
-        case 3: result = m_strSwLetters + number; break;
-        default: result = number; break;
-        }
+        const std::string number =
+            digits >= 0 ? velk::FitCounterNumber(m_strSwStart, static_cast<size_t>(digits)) : m_strSwStart;
+        result = velk::JoinCounterParts(m_nSwCombination, number, m_strSwLetters);
         break;
     }
     case DATA_PC_TIME:
         if (m_nPcClockFormat >= 0 && m_nPcClockFormat < kPcClockFormatCount)
-            result = FormatTime(titleFont ? kPcClockTitleFormats[m_nPcClockFormat] : kPcClockFormats[m_nPcClockFormat],
-                                Now());
+            result = velk::FormatTimeC(
+                titleFont ? kPcClockTitleFormats[m_nPcClockFormat] : velk::kPcClockPatterns[m_nPcClockFormat], Now());
         break;
     case DATA_PRINTER_CLOCK: {
         if (m_nPrinterClockFormat < 0 || m_nPrinterClockFormat >= kPrinterClockFormatCount)
@@ -488,11 +460,11 @@ std::string CText::ComputeDisplayText()
             if (theApp.m_printer.RTC_Mode != 0)
                 format += now.tm_hour < 12 ? " AM" : " PM";
         }
-        result = FormatTime(format.c_str(), now);
+        result = velk::FormatTimeC(format.c_str(), now);
         break;
     }
     case DATA_EXPIRY_DATE:
-        result = FormatTime("%d/%m/%Y", DaysFromNow(m_nExpiryDays));
+        result = velk::FormatTimeC("%d/%m/%Y", DaysFromNow(m_nExpiryDays));
         break;
     default:
         return m_strData;

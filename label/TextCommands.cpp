@@ -8,6 +8,8 @@
 
 #include "app/VelkApp.h"
 #include "label/PrinterFontMetrics.h"
+#include "label/SoftwareCounter.h"
+#include "label/TimeText.h"
 #include "output/PrinterPort.h"
 #include "platform/CFormat.h"
 #include "platform/Clock.h"
@@ -15,19 +17,8 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <locale.h>
 
 namespace {
-
-constexpr long kHalf = 100000000;   // a counter half holds 8 decimal digits
-
-std::string FormatTime(const char* format, const std::tm& tm)
-{
-    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    char buffer[128];
-    const size_t n = strftime_l(buffer, sizeof buffer, format, &tm, cLocale);
-    return std::string(buffer, n);
-}
 
 void WriteLine(CPrinterPort& port, const std::string& line)
 {
@@ -87,32 +78,8 @@ int ReadHalf(const std::string& digits, bool upper)
 {
     long v = std::strtol(digits.c_str(), nullptr, 10);
     if (upper)
-        v %= kHalf;
+        v %= velk::kCounterHalf;
     return static_cast<int>(v);
-}
-
-void SplitHalves(const std::string& text, int& high, int& low)
-{
-    if (text.size() > 8) {
-        low = ReadHalf(text.substr(text.size() - 8), false);
-        high = ReadHalf(text.substr(0, text.size() - 8), true);
-    } else {
-        low = ReadHalf(text, false);
-        high = 0;
-    }
-}
-
-// Steps letters like an odometer from the last one.
-void StepLetters(std::string& letters, bool up)
-{
-    for (size_t i = letters.size(); i-- > 0;) {
-        int c = static_cast<unsigned char>(letters[i]) + (up ? 1 : -1);
-        if (c >= 'A' && c <= 'Z') {
-            letters[i] = static_cast<char>(c);
-            return;
-        }
-        letters[i] = c > 'Z' ? 'A' : 'Z';
-    }
 }
 
 } // namespace
@@ -278,69 +245,36 @@ void CText::ResetCounter()
 {
     m_nSwCountdown = m_nSwRepeat;
     m_nSwLetterCountdown = m_nSwLetterRepeat;
-    SplitHalves(m_strSwStart, m_nSwValueHigh, m_nSwValueLow);
-    SplitHalves(m_strSwIncrement, m_nSwIncrementHigh, m_nSwIncrementLow);
+    velk::SplitCounterHalves(m_strSwStart, m_nSwValueHigh, m_nSwValueLow, ReadHalf);
+    velk::SplitCounterHalves(m_strSwIncrement, m_nSwIncrementHigh, m_nSwIncrementLow, ReadHalf);
     m_strSwCurrentLetters = m_strSwLetters;
 }
 
 void CText::StepCounter()
 {
-    // A repeat of 0 or less steps on every label.
-    if (m_nSwLetterCountdown-- <= 1) {
+    // A repeat of 0 or less steps on every label; every letter direction
+    // but 2 (stopped) steps, 0 up and any other down.
+    if (velk::CounterStepDue(m_nSwLetterCountdown, m_nSwLetterRepeat)) {
         if (m_nSwLetterDirection != 2)
-            StepLetters(m_strSwCurrentLetters, m_nSwLetterDirection == 0);
-        m_nSwLetterCountdown = m_nSwLetterRepeat;
+            velk::StepCounterLetters(m_strSwCurrentLetters, m_nSwLetterDirection == 0);
     }
-    if (m_nSwCountdown-- <= 1) {
-        if (m_nSwDirection == 0) {
-            m_nSwValueLow += m_nSwIncrementLow;
-            if (m_nSwValueLow > kHalf - 1) {
-                m_nSwValueLow -= kHalf;
-                m_nSwValueHigh += 1;
-            }
-            m_nSwValueHigh += m_nSwIncrementHigh;
-            if (m_nSwValueHigh > kHalf - 1)
-                m_nSwValueHigh -= kHalf;
-        } else if (m_nSwDirection == 1) {
-            m_nSwValueLow -= m_nSwIncrementLow;
-            if (m_nSwValueLow < 0) {
-                m_nSwValueLow += kHalf;
-                m_nSwValueHigh -= 1;
-            }
-            m_nSwValueHigh -= m_nSwIncrementHigh;
-            if (m_nSwValueHigh < 0)
-                m_nSwValueHigh += kHalf;
-        }
-        m_nSwCountdown = m_nSwRepeat;
-    }
+    if (velk::CounterStepDue(m_nSwCountdown, m_nSwRepeat))
+        velk::StepCounterValue(m_nSwValueHigh, m_nSwValueLow, m_nSwIncrementHigh, m_nSwIncrementLow, m_nSwDirection);
 }
 
 std::string CText::SoftwareCounterValue() const
 {
-    std::string number = m_nSwValueHigh != 0
-                             ? velk::FormatC("%li%08li", static_cast<long>(m_nSwValueHigh),
-                                             static_cast<long>(m_nSwValueLow))
-                             : velk::FormatC("%li", static_cast<long>(m_nSwValueLow));
     const size_t digits = static_cast<size_t>(m_nSwDigits + 1 > 0 ? m_nSwDigits + 1 : 0);
-    if (number.size() < digits)
-        number.insert(0, digits - number.size(), '0');
-    else if (number.size() > digits)
-        number.erase(0, number.size() - digits);
-    switch (m_nSwCombination) {
-    case 1: return m_strSwCurrentLetters;
-    case 2: return number + m_strSwCurrentLetters;
-    case 3: return m_strSwCurrentLetters + number;
-    default: return number;
-    }
+    const std::string number = velk::FitCounterNumber(velk::CounterValueDigits(m_nSwValueHigh, m_nSwValueLow), digits);
+    return velk::JoinCounterParts(m_nSwCombination, number, m_strSwCurrentLetters);
 }
 
 std::string CText::PcClockValue() const
 {
-    static const char* const plain[4] = {"%H:%M", "%I:%M %p", "%H:%M:%S", "%I:%M:%S %p"};
     static const char* const title[4] = {"%H*%M", "%I*%M %p", "%H*%M*%S", "%I*%M*%S %p"};
     const int f = m_nPcClockFormat >= 0 && m_nPcClockFormat < 4 ? m_nPcClockFormat : 0;
     const bool titleFont = IsTitleFont(theApp.m_printer.Model, m_nFont);
-    return FormatTime(titleFont ? title[f] : plain[f], velk::GetClock().LocalTime());
+    return velk::FormatTimeC(titleFont ? title[f] : velk::kPcClockPatterns[f], velk::GetClock().LocalTime());
 }
 
 int CText::RefreshGeneratedValue()
