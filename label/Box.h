@@ -1,95 +1,10 @@
-// The box (a rectangular frame) and the frame it shares with the other plain
-// shapes (line, fill area, ellipse): the printer position, the x scaling of
-// some models, the millimetres of the property dialogs and description
-// lines, the line thickness of the Layout toolbar and the values the
-// property dialogs exchange.
+// The box: a rectangular frame of a chosen thickness. The frame it shares
+// with the other plain shapes is in label/ShapeCommon.h.
 #pragma once
 
-#include "label/Vel.h"
+#include "label/ShapeCommon.h"
 
 #include <string>
-
-// ---------------------------------------------------------------- the shared frame
-
-// Printer dots of the rectangle's printer position. xOffset and yOffset are
-// the horizontal and vertical bases of WritePrintCommands, maxPrintWidth the
-// model's maximum print width, lastColumn and lastRow the document's m_nMaxX
-// and m_nMaxY.
-//   rotation not 0: x = left - 41 with the head on the left, else
-//                   left + xOffset; y = top + yOffset.
-//   rotation 0:     x = lastColumn - right + 42 with the head on the left,
-//                   else maxPrintWidth - right + 41; y = lastRow - bottom + 42.
-velk::Point ShapePrinterPosition(const velk::Rect& r, int xOffset, int yOffset, int maxPrintWidth, int lastColumn,
-                                 int lastRow, int rotation, int headOnLeft);
-
-// Model codes 11, 12, 13 and 18 print with other dots along x: positions and
-// extents along x are scaled by 0.125 and then by 7.52, in double precision,
-// truncated toward zero.
-bool ModelScalesShapeX(int modelCode);
-int ScaleShapeX(int value);
-
-// Millimetres of v dots at d dots per millimetre, rounded up to the next
-// hundredth (so that taking them back by truncation gives the same dot):
-// ceil(v * 100 / d) * 0.01, v keeping its sign.
-double ShapeMillimetres(int v, float d);
-// Dots of a dialog value: trunc(mm * d), the product in double precision.
-int ShapeDots(float mm, float d);
-// Dots of a dialog value that was shown for shownDots: those dots again when
-// the value is still the one shown, else ShapeDots. Taking the shown value
-// back by truncation alone can lose a dot: where v * 100 / d comes out a
-// whole number, the single-precision millimetres times d can fall just
-// below v (47 dots at 7.52 dots/mm show 6.25 mm, and 6.25 * 7.52f is
-// 46.9999...), and an object would move when its dialog is confirmed
-// without a change.
-int ShapeDialogDots(float mm, int shownDots, float d);
-
-// The line thickness chosen in the Layout toolbar (1..16), which new boxes,
-// lines and ellipses take. The main frame installs the function that reads
-// its combo box; without one, or when it gives a value below 1 (nothing
-// selected), the thickness is the combo's first choice at start, 4.
-using LineThicknessSource = int (*)();
-void SetLineThicknessSource(LineThicknessSource source);
-int LayoutLineThickness();
-
-// What the property dialogs of the shapes show and give back. Distances are
-// millimetres (single precision); the three bounds are read-only.
-struct ShapeDialogData {
-    int comboIndex = -1;       // thickness - 1
-    int radioIndex = -1;       // line: 0 vertical, 1 horizontal; fill area: the pattern
-    int typeIndex = -1;        // ellipse: 0 ellipse, 1 rounded rectangle
-    float x = 0, y = 0;        // position from the label's corner (y includes the offset)
-    float width = 0, height = 0;
-    float length = 0;          // line
-    int notPrintable = 0;
-    int filled = 0;            // ellipse
-    float labelWidth = 0;      // LW
-    float offset = 0;          // OF
-    float labelLength = 0;     // LL
-};
-
-// The values common to every shape dialog, from the object's rectangle and
-// the label rectangle (moved up by the offset, as the editor passes it).
-ShapeDialogData ShapeDialogFrame(const velk::Rect& object, const velk::Rect& label, int offset, float dotsPerMmX,
-                                 float dotsPerMmY);
-
-// Runs the dialog that the user interface registered for the object's type:
-// 1 after OK, 0 after Cancel or when no dialog is registered.
-int RunShapeDialog(CVel& object, const velk::Rect& label, int offset, float dotsPerMmX, float dotsPerMmY);
-
-// The position part of a description line: "%.2f,%.2f,%.2f,%.2f," with the
-// millimetres of X, Y, X + W and Y + H, X and Y being the printer position
-// without model scaling.
-std::string ShapeDescriptionPosition(const velk::Rect& r, int xOffset, int yOffset, int maxPrintWidth,
-                                     int lastColumn, int lastRow, int rotation, float dotsPerMmX, float dotsPerMmY,
-                                     int headOnLeft);
-
-// Rescaling about the label corner: left' = trunc((left - 41) fx + 41),
-// right' = trunc((right - left) fx + left'), and the same along y.
-velk::Rect ScaleShapeRect(const velk::Rect& r, double fx, double fy);
-
-// Reads the not-printable WORD of a shape record: present only when the file
-// being read has a version (m_nLoadVersion neither 0 nor 0xFFFF); else 0.
-int ReadShapeNotPrintable(velk::Archive& archive);
 
 // ---------------------------------------------------------------- CBox
 

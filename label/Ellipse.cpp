@@ -13,9 +13,7 @@
 
 namespace {
 
-constexpr velk::ColorRef kBlack = velk::MakeRgb(0, 0, 0);
 constexpr velk::ColorRef kWhite = velk::MakeRgb(255, 255, 255);
-constexpr velk::ColorRef kGrey = velk::MakeRgb(0xC0, 0xC0, 0xC0);
 
 // ---------------------------------------------------------------- the rasteriser
 //
@@ -153,22 +151,14 @@ void CEllipse::Serialize(velk::Archive& ar)
         ar.WriteWordOf(m_nKind);
         ar.WriteWordOf(m_bFilled);
         ar.WriteWordOf(m_nThickness);
-        ar.WriteWordOf(m_rect.left);
-        ar.WriteWordOf(m_rect.top);
-        ar.WriteWordOf(m_rect.right);
-        ar.WriteWordOf(m_rect.bottom);
-        ar.WriteWordOf(m_bNotPrintable);
+        WriteShapeRect(ar, m_rect, m_bNotPrintable);
         for (int i = 0; i < 10; ++i)
             ar.WriteWordOf(m_nKind);
     } else {
         m_nKind = ar.ReadWordAsInt();
         m_bFilled = ar.ReadWordAsInt();
         m_nThickness = ar.ReadWordAsInt();
-        m_rect.left = ar.ReadWordAsInt();
-        m_rect.top = ar.ReadWordAsInt();
-        m_rect.right = ar.ReadWordAsInt();
-        m_rect.bottom = ar.ReadWordAsInt();
-        m_bNotPrintable = ReadShapeNotPrintable(ar);
+        m_bNotPrintable = ReadShapeRect(ar, m_rect);
         ar.SkipWords(10);
         m_nHandleMask = 255;
     }
@@ -178,20 +168,16 @@ void CEllipse::ExportDescriptionLine(std::string& file, int horizontalBase, int 
                                      int maxPrintWidth, int, int lastColumn, int lastRow, int rotation,
                                      float dotsPerMmX, float dotsPerMmY, int headOnLeft)
 {
-    file += "7,";
-    file += ShapeDescriptionPosition(m_rect, horizontalBase, verticalBase, maxPrintWidth, lastColumn, lastRow, rotation,
-                                     dotsPerMmX, dotsPerMmY, headOnLeft);
-    file += velk::FormatC("%.2f,%.2f,", ShapeMillimetres(m_rect.Height(), dotsPerMmY),
-                          ShapeMillimetres(m_rect.Width(), dotsPerMmX));
-    file += velk::FormatC("%.2f;", ShapeMillimetres(m_nThickness, dotsPerMmX));
-    file += "\r\n";
+    AppendRectShapeDescription(file, "7,", m_rect, horizontalBase, verticalBase, maxPrintWidth, lastColumn, lastRow,
+                               rotation, dotsPerMmX, dotsPerMmY, headOnLeft,
+                               velk::FormatC("%.2f;", ShapeMillimetres(m_nThickness, dotsPerMmX)));
 }
 
 void CEllipse::Scale(double fx, double fy) { m_rect = ScaleShapeRect(m_rect, fx, fy); }
 
 int CEllipse::Draw(velk::Canvas& dc, int)
 {
-    const velk::ColorRef ink = m_bNotPrintable ? kGrey : kBlack;
+    const velk::ColorRef ink = ShapeInk(m_bNotPrintable);
     dc.Save();
     dc.SetPen(ink, m_nThickness, velk::PS_SOLID);
     velk::Rect r = m_rect;
@@ -211,22 +197,12 @@ int CEllipse::Draw(velk::Canvas& dc, int)
 
 void CEllipse::ConstrainResize(velk::Rect& r, const velk::Rect& previous)
 {
-    const int m = MinimumSize();
-    if (r.right < r.left + m) {
-        r.left = previous.left;
-        r.right = previous.right;
-    }
-    if (r.bottom < r.top + m) {
-        r.top = previous.top;
-        r.bottom = previous.bottom;
-    }
+    ConstrainShapeResize(r, previous, MinimumSize());
 }
 
 void CEllipse::EnforceMinSize(int anchorX, int anchorY, velk::Point& p)
 {
-    const int m = MinimumSize();
-    p.x = std::max(p.x, anchorX + m);
-    p.y = std::max(p.y, anchorY + m);
+    EnforceShapeMinSize(anchorX, anchorY, p, MinimumSize());
 }
 
 int CEllipse::SetBounds(int left, int top, int right, int bottom)
@@ -248,11 +224,7 @@ ShapeDialogData CEllipse::DialogData(const velk::Rect& label, int offset, float 
 void CEllipse::ApplyDialogData(const ShapeDialogData& d, const velk::Rect& label, float dotsPerMmX,
                                float dotsPerMmY)
 {
-    const velk::Rect was = m_rect;
-    m_rect.top = label.top + ShapeDialogDots(d.y, was.top - label.top, dotsPerMmY);
-    m_rect.left = label.left + ShapeDialogDots(d.x, was.left - label.left, dotsPerMmX);
-    m_rect.bottom = m_rect.top + ShapeDialogDots(d.height, was.Height(), dotsPerMmY);
-    m_rect.right = m_rect.left + ShapeDialogDots(d.width, was.Width(), dotsPerMmX);
+    ApplyShapeDialogRect(m_rect, d, label, dotsPerMmX, dotsPerMmY);
     m_nThickness = d.comboIndex + 1;
     m_nKind = d.typeIndex;
     m_bFilled = d.filled ? 1 : 0;
@@ -289,15 +261,11 @@ int CEllipse::WritePrintCommands(CPrinterPort& port, int& fieldNumber, int&, int
         RasterizeEllipseShape(bitmap, m_nKind, m_bFilled != 0, m_nThickness);
     }
 
-    block.x = p.x;
+    block.x = PrinterShapeX(p.x);
     block.y = p.y;
-    block.width = width;
+    block.width = PrinterShapeX(width);
     block.height = height;
     block.rotation = rotation;
-    if (ModelScalesShapeX(theApp.m_printer.Model)) {
-        block.x = ScaleShapeX(p.x);
-        block.width = ScaleShapeX(width);
-    }
 
     if (placing) {
         block.form = TtfForm::Place;

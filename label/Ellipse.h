@@ -4,12 +4,13 @@
 // TtfGraphicBlock. Storing a format in printer memory, the graphic is stored
 // once as a numbered image, and the format places it by number.
 //
-// It shares the box's frame: constructor pattern, rescaling, size rules
+// It shares the frame of the plain shapes (label/ShapeCommon.h) with the
+// box: constructor pattern, rescaling, size rules
 // (minimum 2 * thickness + 1 both ways), SetBounds, the printer position and
 // x scaling, the dialog's millimetres and the description line.
 #pragma once
 
-#include "label/Box.h"
+#include "label/ShapeCommon.h"
 #include "label/TtfGraphicBlock.h"
 
 // The corner ellipse of a rounded rectangle along one axis: 10 for an object

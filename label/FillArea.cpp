@@ -1,8 +1,6 @@
 #include "label/FillArea.h"
 
-#include "app/VelkApp.h"
 #include "label/ObjectArchive.h"
-#include "output/PrinterPort.h"
 #include "platform/Archive.h"
 #include "platform/CFormat.h"
 
@@ -10,9 +8,7 @@
 
 namespace {
 
-constexpr velk::ColorRef kBlack = velk::MakeRgb(0, 0, 0);
 constexpr velk::ColorRef kWhite = velk::MakeRgb(255, 255, 255);
-constexpr velk::ColorRef kGrey = velk::MakeRgb(0xC0, 0xC0, 0xC0);
 
 } // namespace
 
@@ -39,18 +35,10 @@ void CFillArea::Serialize(velk::Archive& ar)
 {
     if (ar.IsStoring()) {
         ar.WriteWordOf(m_nPattern);
-        ar.WriteWordOf(m_rect.left);
-        ar.WriteWordOf(m_rect.top);
-        ar.WriteWordOf(m_rect.right);
-        ar.WriteWordOf(m_rect.bottom);
-        ar.WriteWordOf(m_bNotPrintable);
+        WriteShapeRect(ar, m_rect, m_bNotPrintable);
     } else {
         m_nPattern = ar.ReadWordAsInt();
-        m_rect.left = ar.ReadWordAsInt();
-        m_rect.top = ar.ReadWordAsInt();
-        m_rect.right = ar.ReadWordAsInt();
-        m_rect.bottom = ar.ReadWordAsInt();
-        m_bNotPrintable = ReadShapeNotPrintable(ar);
+        m_bNotPrintable = ReadShapeRect(ar, m_rect);
         m_nHandleMask = 255;
     }
 }
@@ -59,13 +47,8 @@ void CFillArea::ExportDescriptionLine(std::string& file, int horizontalBase, int
                                       int maxPrintWidth, int, int lastColumn, int lastRow, int rotation,
                                       float dotsPerMmX, float dotsPerMmY, int headOnLeft)
 {
-    file += "9,";
-    file += ShapeDescriptionPosition(m_rect, horizontalBase, verticalBase, maxPrintWidth, lastColumn, lastRow, rotation,
-                                     dotsPerMmX, dotsPerMmY, headOnLeft);
-    file += velk::FormatC("%.2f,%.2f,", ShapeMillimetres(m_rect.Height(), dotsPerMmY),
-                          ShapeMillimetres(m_rect.Width(), dotsPerMmX));
-    file += velk::FormatC("%i;", m_nPattern);
-    file += "\r\n";
+    AppendRectShapeDescription(file, "9,", m_rect, horizontalBase, verticalBase, maxPrintWidth, lastColumn, lastRow,
+                               rotation, dotsPerMmX, dotsPerMmY, headOnLeft, velk::FormatC("%i;", m_nPattern));
 }
 
 void CFillArea::Scale(double fx, double fy) { m_rect = ScaleShapeRect(m_rect, fx, fy); }
@@ -74,7 +57,7 @@ int CFillArea::Draw(velk::Canvas& dc, int)
 {
     dc.Save();
     dc.SetPatternBrush(kCheckerboard);
-    dc.SetTextColor(m_bNotPrintable ? kGrey : kBlack);
+    dc.SetTextColor(ShapeInk(m_bNotPrintable));
     dc.SetBkColor(kWhite);
     const velk::Rect& r = m_rect;
     if (m_bNotPrintable) {
@@ -103,20 +86,12 @@ int CFillArea::Draw(velk::Canvas& dc, int)
 
 void CFillArea::ConstrainResize(velk::Rect& r, const velk::Rect& previous)
 {
-    if (r.right < r.left + 1) {
-        r.left = previous.left;
-        r.right = previous.right;
-    }
-    if (r.bottom < r.top + 1) {
-        r.top = previous.top;
-        r.bottom = previous.bottom;
-    }
+    ConstrainShapeResize(r, previous, 1);
 }
 
 void CFillArea::EnforceMinSize(int anchorX, int anchorY, velk::Point& p)
 {
-    p.x = std::max(p.x, anchorX + 1);
-    p.y = std::max(p.y, anchorY + 1);
+    EnforceShapeMinSize(anchorX, anchorY, p, 1);
 }
 
 int CFillArea::SetBounds(int left, int top, int right, int bottom)
@@ -136,11 +111,7 @@ ShapeDialogData CFillArea::DialogData(const velk::Rect& label, int offset, float
 void CFillArea::ApplyDialogData(const ShapeDialogData& d, const velk::Rect& label, float dotsPerMmX,
                                 float dotsPerMmY)
 {
-    const velk::Rect was = m_rect;
-    m_rect.top = label.top + ShapeDialogDots(d.y, was.top - label.top, dotsPerMmY);
-    m_rect.left = label.left + ShapeDialogDots(d.x, was.left - label.left, dotsPerMmX);
-    m_rect.bottom = m_rect.top + ShapeDialogDots(d.height, was.Height(), dotsPerMmY);
-    m_rect.right = m_rect.left + ShapeDialogDots(d.width, was.Width(), dotsPerMmX);
+    ApplyShapeDialogRect(m_rect, d, label, dotsPerMmX, dotsPerMmY);
     m_nPattern = d.radioIndex;
     m_bNotPrintable = d.notPrintable ? 1 : 0;
 }
@@ -161,18 +132,8 @@ int CFillArea::WritePrintCommands(CPrinterPort& port, int& fieldNumber, int&, in
     ++m_nOutputCount;
     int width = m_rect.Width();
     const int height = m_rect.Height();
-    if (ModelScalesShapeX(theApp.m_printer.Model)) {
-        p.x = ScaleShapeX(p.x);
-        width = ScaleShapeX(width);
-    }
-    std::string command;
-    if (theApp.m_bDownloadMode) {
-        command = velk::FormatC("?45&%c,%i,%i,%i,%i,%i,%i%c%c", m_cFieldLetter, fieldNumber, p.x, p.y, width, height,
-                                m_nPattern, '\r', '\n');
-        ++fieldNumber;
-    } else {
-        command = velk::FormatC("?22&%i,%i,%i,%i,%i%c%c", p.x, p.y, width, height, m_nPattern, '\r', '\n');
-    }
-    port.WriteString(command.c_str());
+    p.x = PrinterShapeX(p.x);
+    width = PrinterShapeX(width);
+    WriteShapeCommand(port, 22, 45, m_cFieldLetter, fieldNumber, p.x, p.y, width, height, m_nPattern);
     return -1;
 }

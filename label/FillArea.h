@@ -4,7 +4,7 @@
 // and 4 a white checkerboard over it.
 #pragma once
 
-#include "label/Box.h"
+#include "label/ShapeCommon.h"
 
 class CFillArea : public CVel {
 public:

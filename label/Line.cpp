@@ -1,8 +1,6 @@
 #include "label/Line.h"
 
-#include "app/VelkApp.h"
 #include "label/ObjectArchive.h"
-#include "output/PrinterPort.h"
 #include "platform/Archive.h"
 #include "platform/CFormat.h"
 
@@ -12,9 +10,6 @@ namespace {
 
 constexpr int kHandlesHorizontal = 160;
 constexpr int kHandlesVertical = 80;
-
-constexpr velk::ColorRef kBlack = velk::MakeRgb(0, 0, 0);
-constexpr velk::ColorRef kGrey = velk::MakeRgb(0xC0, 0xC0, 0xC0);
 
 } // namespace
 
@@ -47,20 +42,12 @@ void CLine::Serialize(velk::Archive& ar)
         ar.WriteWordOf(m_nLength);
         ar.WriteWordOf(m_nThickness);
         ar.WriteWordOf(m_bHorizontal);
-        ar.WriteWordOf(m_rect.left);
-        ar.WriteWordOf(m_rect.top);
-        ar.WriteWordOf(m_rect.right);
-        ar.WriteWordOf(m_rect.bottom);
-        ar.WriteWordOf(m_bNotPrintable);
+        WriteShapeRect(ar, m_rect, m_bNotPrintable);
     } else {
         m_nLength = ar.ReadWordAsInt();
         m_nThickness = ar.ReadWordAsInt();
         m_bHorizontal = ar.ReadWordAsInt();
-        m_rect.left = ar.ReadWordAsInt();
-        m_rect.top = ar.ReadWordAsInt();
-        m_rect.right = ar.ReadWordAsInt();
-        m_rect.bottom = ar.ReadWordAsInt();
-        m_bNotPrintable = ReadShapeNotPrintable(ar);
+        m_bNotPrintable = ReadShapeRect(ar, m_rect);
         m_nHandleMask = m_bHorizontal ? kHandlesHorizontal : kHandlesVertical;
     }
 }
@@ -105,20 +92,13 @@ int CLine::Draw(velk::Canvas& dc, int zoomPercent)
         if (r.Width() * 100 < zoomPercent)
             r.right = r.left + zoomPercent / 100;
     }
-    dc.FillRect(r, m_bNotPrintable ? kGrey : kBlack);
+    dc.FillRect(r, ShapeInk(m_bNotPrintable));
     return -1;
 }
 
 void CLine::ConstrainResize(velk::Rect& r, const velk::Rect& previous)
 {
-    if (r.right < r.left + 1) {
-        r.left = previous.left;
-        r.right = previous.right;
-    }
-    if (r.bottom < r.top + 1) {
-        r.top = previous.top;
-        r.bottom = previous.bottom;
-    }
+    ConstrainShapeResize(r, previous, 1);
     SetHorizontal(r.Width() >= r.Height());
     if (m_bHorizontal)
         r.bottom = std::min(r.bottom, r.top + kMaxThickness);
@@ -128,8 +108,7 @@ void CLine::ConstrainResize(velk::Rect& r, const velk::Rect& previous)
 
 void CLine::EnforceMinSize(int anchorX, int anchorY, velk::Point& p)
 {
-    p.x = std::max(p.x, anchorX + 1);
-    p.y = std::max(p.y, anchorY + 1);
+    EnforceShapeMinSize(anchorX, anchorY, p, 1);
     SetHorizontal(p.x - anchorX >= p.y - anchorY);
     if (m_bHorizontal)
         p.y = std::min(p.y, anchorY + kMaxThickness);
@@ -170,8 +149,7 @@ void CLine::ApplyDialogData(const ShapeDialogData& d, const velk::Rect& label, f
     // The length shown was along the line's axis of the time.
     const bool sameAxis = (d.radioIndex == 1) == (m_bHorizontal != 0);
     const int wasLength = m_nLength;
-    m_rect.top = label.top + ShapeDialogDots(d.y, was.top - label.top, dotsPerMmY);
-    m_rect.left = label.left + ShapeDialogDots(d.x, was.left - label.left, dotsPerMmX);
+    ApplyShapeDialogPosition(m_rect, d, label, was, dotsPerMmX, dotsPerMmY);
     m_nThickness = d.comboIndex + 1;
     m_bNotPrintable = d.notPrintable ? 1 : 0;
     auto length = [&](float dotsPerMm) {
@@ -214,19 +192,9 @@ int CLine::WritePrintCommands(CPrinterPort& port, int& fieldNumber, int&, int&, 
     const int direction = horizontal ? 2 : 0;
     int length = horizontal ? w : h;
     const int thickness = horizontal ? h : w;
-    if (ModelScalesShapeX(theApp.m_printer.Model)) {
-        p.x = ScaleShapeX(p.x);
-        if (horizontal)
-            length = ScaleShapeX(length);
-    }
-    std::string command;
-    if (theApp.m_bDownloadMode) {
-        command = velk::FormatC("?34&%c,%i,%i,%i,%i,%i,%i%c%c", m_cFieldLetter, fieldNumber, p.x, p.y, length,
-                                direction, thickness, '\r', '\n');
-        ++fieldNumber;
-    } else {
-        command = velk::FormatC("?15&%i,%i,%i,%i,%i%c%c", p.x, p.y, length, direction, thickness, '\r', '\n');
-    }
-    port.WriteString(command.c_str());
+    p.x = PrinterShapeX(p.x);
+    if (horizontal)
+        length = PrinterShapeX(length);
+    WriteShapeCommand(port, 15, 34, m_cFieldLetter, fieldNumber, p.x, p.y, length, direction, thickness);
     return -1;
 }

@@ -4,7 +4,7 @@
 // the dialog gave it.
 #pragma once
 
-#include "label/Box.h"
+#include "label/ShapeCommon.h"
 
 class CLine : public CVel {
 public:

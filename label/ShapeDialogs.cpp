@@ -131,6 +131,37 @@ void CShapeDialog::AddButtons()
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
+CShapeDialog::FrameEdits CShapeDialog::AddFrameEdits()
+{
+    FrameEdits edits;
+    edits.x = AddEdit(119, "X:");
+    edits.y = AddEdit(117, "Y:");
+    edits.width = AddEdit(104, "Width:");
+    edits.height = AddEdit(118, "Height:");
+    return edits;
+}
+
+QButtonGroup* CShapeDialog::AddPictureRadios(const QString& title, int count,
+                                             const std::function<QPixmap(int)>& picture,
+                                             const std::function<QString(int)>& toolTip)
+{
+    auto* box = new QGroupBox(title, this);
+    auto* row = new QHBoxLayout(box);
+    auto* group = new QButtonGroup(this);
+    for (int i = 0; i < count; ++i) {
+        auto* radio = new QRadioButton(box);
+        radio->setObjectName(QStringLiteral("radio%1").arg(120 + i));
+        radio->setIcon(QIcon(picture(i)));
+        radio->setIconSize(QSize(32, 32));
+        if (toolTip)
+            radio->setToolTip(toolTip(i));
+        group->addButton(radio, i);
+        row->addWidget(radio);
+    }
+    m_grid->addWidget(box, m_row++, 0, 1, 3);
+    return group;
+}
+
 void CShapeDialog::ExchangeCombo(QComboBox* combo, int& member)
 {
     m_steps.push_back({[combo, &member] { combo->setCurrentIndex(member >= 0 && member < combo->count() ? member : -1); },
@@ -189,6 +220,28 @@ void CShapeDialog::ExchangeNumber(QLineEdit* edit, float& member, std::function<
                        }});
 }
 
+void CShapeDialog::ExchangeX(QLineEdit* edit)
+{
+    ExchangeNumber(edit, m_data.x, [] { return 0.0f; }, [this] { return m_data.labelWidth; });
+}
+
+void CShapeDialog::ExchangeY(QLineEdit* edit)
+{
+    ExchangeNumber(edit, m_data.y, [this] { return m_data.offset; }, [this] { return m_data.labelLength; });
+}
+
+void CShapeDialog::ExchangeWidth(QLineEdit* edit)
+{
+    ExchangeNumber(edit, m_data.width, [] { return kSmallestShapeMm; },
+                   [this] { return UpperBound(m_data.labelWidth, m_data.x); });
+}
+
+void CShapeDialog::ExchangeHeight(QLineEdit* edit)
+{
+    ExchangeNumber(edit, m_data.height, [] { return kSmallestShapeMm; },
+                   [this] { return UpperBound(m_data.labelLength, m_data.y); });
+}
+
 void CShapeDialog::LoadControls()
 {
     for (const Step& step : m_steps)
@@ -223,39 +276,25 @@ CBoxDlg::CBoxDlg(QWidget* parent) : CShapeDialog(parent)
 {
     setWindowTitle(QStringLiteral("Box"));
     QComboBox* thickness = AddThicknessCombo(16);
-    QLineEdit* x = AddEdit(119, "X:");
-    QLineEdit* y = AddEdit(117, "Y:");
-    QLineEdit* width = AddEdit(104, "Width:");
-    QLineEdit* height = AddEdit(118, "Height:");
+    const FrameEdits edits = AddFrameEdits();
     QCheckBox* notPrintable = AddCheck(166, "Not printable");
     AddButtons();
 
-    ShapeDialogData& d = m_data;
-    ExchangeCombo(thickness, d.comboIndex);
-    ExchangeNumber(y, d.y, [&d] { return d.offset; }, [&d] { return d.labelLength; });
-    ExchangeNumber(x, d.x, [] { return 0.0f; }, [&d] { return d.labelWidth; });
-    ExchangeNumber(height, d.height, [] { return kSmallestShapeMm; }, [&d] { return UpperBound(d.labelLength, d.y); });
-    ExchangeNumber(width, d.width, [] { return kSmallestShapeMm; }, [&d] { return UpperBound(d.labelWidth, d.x); });
-    ExchangeCheck(notPrintable, d.notPrintable);
+    ExchangeCombo(thickness, m_data.comboIndex);
+    ExchangeY(edits.y);
+    ExchangeX(edits.x);
+    ExchangeHeight(edits.height);
+    ExchangeWidth(edits.width);
+    ExchangeCheck(notPrintable, m_data.notPrintable);
 }
 
 CLineDlg::CLineDlg(QWidget* parent) : CShapeDialog(parent)
 {
     setWindowTitle(QStringLiteral("Line"));
     QComboBox* thickness = AddThicknessCombo(16);
-    auto* box = new QGroupBox(QStringLiteral("Orientation"), this);
-    auto* row = new QHBoxLayout(box);
-    auto* group = new QButtonGroup(this);
-    for (int i = 0; i < 2; ++i) {
-        auto* radio = new QRadioButton(box);
-        radio->setObjectName(QStringLiteral("radio%1").arg(120 + i));
-        radio->setIcon(QIcon(LinePicture(i == 1)));
-        radio->setIconSize(QSize(32, 32));
-        radio->setToolTip(i == 1 ? QStringLiteral("Horizontal") : QStringLiteral("Vertical"));
-        group->addButton(radio, i);
-        row->addWidget(radio);
-    }
-    m_grid->addWidget(box, m_row++, 0, 1, 3);
+    QButtonGroup* group = AddPictureRadios(
+        QStringLiteral("Orientation"), 2, [](int i) { return LinePicture(i == 1); },
+        [](int i) { return i == 1 ? QStringLiteral("Horizontal") : QStringLiteral("Vertical"); });
     QLineEdit* x = AddEdit(119, "X:");
     QLineEdit* y = AddEdit(117, "Y:");
     QLineEdit* length = AddEdit(107, "Length:");
@@ -265,8 +304,8 @@ CLineDlg::CLineDlg(QWidget* parent) : CShapeDialog(parent)
     ShapeDialogData& d = m_data;
     ExchangeCombo(thickness, d.comboIndex);
     ExchangeRadio(group, d.radioIndex);
-    ExchangeNumber(x, d.x, [] { return 0.0f; }, [&d] { return d.labelWidth; });
-    ExchangeNumber(y, d.y, [&d] { return d.offset; }, [&d] { return d.labelLength; });
+    ExchangeX(x);
+    ExchangeY(y);
     ExchangeCheck(notPrintable, d.notPrintable);
     ExchangeNumber(length, d.length, [] { return kSmallestShapeMm; }, [&d] {
         return d.radioIndex == 1 ? UpperBound(d.labelWidth, d.x) : UpperBound(d.labelLength, d.y);
@@ -276,32 +315,17 @@ CLineDlg::CLineDlg(QWidget* parent) : CShapeDialog(parent)
 CFillAreaDlg::CFillAreaDlg(QWidget* parent) : CShapeDialog(parent)
 {
     setWindowTitle(QStringLiteral("Fill area"));
-    auto* box = new QGroupBox(QStringLiteral("Pattern"), this);
-    auto* row = new QHBoxLayout(box);
-    auto* group = new QButtonGroup(this);
-    for (int i = 0; i < 5; ++i) {
-        auto* radio = new QRadioButton(box);
-        radio->setObjectName(QStringLiteral("radio%1").arg(120 + i));
-        radio->setIcon(QIcon(PatternPicture(i)));
-        radio->setIconSize(QSize(32, 32));
-        group->addButton(radio, i);
-        row->addWidget(radio);
-    }
-    m_grid->addWidget(box, m_row++, 0, 1, 3);
-    QLineEdit* x = AddEdit(119, "X:");
-    QLineEdit* y = AddEdit(117, "Y:");
-    QLineEdit* width = AddEdit(104, "Width:");
-    QLineEdit* height = AddEdit(118, "Height:");
+    QButtonGroup* group = AddPictureRadios(QStringLiteral("Pattern"), 5, &PatternPicture);
+    const FrameEdits edits = AddFrameEdits();
     QCheckBox* notPrintable = AddCheck(166, "Not printable");
     AddButtons();
 
-    ShapeDialogData& d = m_data;
-    ExchangeRadio(group, d.radioIndex);
-    ExchangeNumber(y, d.y, [&d] { return d.offset; }, [&d] { return d.labelLength; });
-    ExchangeNumber(x, d.x, [] { return 0.0f; }, [&d] { return d.labelWidth; });
-    ExchangeNumber(width, d.width, [] { return kSmallestShapeMm; }, [&d] { return UpperBound(d.labelWidth, d.x); });
-    ExchangeNumber(height, d.height, [] { return kSmallestShapeMm; }, [&d] { return UpperBound(d.labelLength, d.y); });
-    ExchangeCheck(notPrintable, d.notPrintable);
+    ExchangeRadio(group, m_data.radioIndex);
+    ExchangeY(edits.y);
+    ExchangeX(edits.x);
+    ExchangeWidth(edits.width);
+    ExchangeHeight(edits.height);
+    ExchangeCheck(notPrintable, m_data.notPrintable);
 }
 
 CEllipseDlg::CEllipseDlg(QWidget* parent) : CShapeDialog(parent)
@@ -315,19 +339,17 @@ CEllipseDlg::CEllipseDlg(QWidget* parent) : CShapeDialog(parent)
     m_grid->addWidget(type, m_row++, 1);
     QComboBox* thickness = AddThicknessCombo(CEllipse::kMaxThickness);
     QCheckBox* filled = AddCheck(167, "Filled");
-    QLineEdit* x = AddEdit(119, "X:");
-    QLineEdit* y = AddEdit(117, "Y:");
-    QLineEdit* width = AddEdit(104, "Width:");
-    QLineEdit* height = AddEdit(118, "Height:");
+    const FrameEdits edits = AddFrameEdits();
     QCheckBox* notPrintable = AddCheck(166, "Not printable");
     AddButtons();
 
+    // Numbers only, no range checks.
     ShapeDialogData& d = m_data;
     ExchangeCombo(thickness, d.comboIndex);
-    ExchangeNumber(height, d.height);
-    ExchangeNumber(width, d.width);
-    ExchangeNumber(y, d.y);
-    ExchangeNumber(x, d.x);
+    ExchangeNumber(edits.height, d.height);
+    ExchangeNumber(edits.width, d.width);
+    ExchangeNumber(edits.y, d.y);
+    ExchangeNumber(edits.x, d.x);
     ExchangeCheck(notPrintable, d.notPrintable);
     ExchangeCombo(type, d.typeIndex);
     ExchangeCheck(filled, d.filled);

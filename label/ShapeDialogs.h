@@ -24,6 +24,8 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QPixmap;
+class QString;
 
 class CShapeDialog : public QDialog {
     Q_OBJECT
@@ -46,6 +48,19 @@ protected:
     QLineEdit* AddEdit(int id, const char* caption);
     QCheckBox* AddCheck(int id, const char* caption);
     void AddButtons();
+    // The X, Y, Width and Height edits of a rectangular shape, in that order.
+    struct FrameEdits {
+        QLineEdit* x;
+        QLineEdit* y;
+        QLineEdit* width;
+        QLineEdit* height;
+    };
+    FrameEdits AddFrameEdits();
+    // A group box across the grid with count radio buttons ("radio120"...,
+    // ids 0..count - 1), each showing picture(i) and, when toolTip is given,
+    // its tip.
+    QButtonGroup* AddPictureRadios(const QString& title, int count, const std::function<QPixmap(int)>& picture,
+                                   const std::function<QString(int)>& toolTip = {});
 
     // One step of the exchange: load puts the member into the control, save
     // reads it back (false stops the exchange).
@@ -61,6 +76,13 @@ protected:
     // computed when the check runs, from the values read before it.
     void ExchangeNumber(QLineEdit* edit, float& member, std::function<float()> minimum = {},
                         std::function<float()> maximum = {});
+    // The checked position and size of m_data: X from 0 to LW, Y from OF to
+    // LL, the width from the smallest size to LW + 0.1 - X and the height to
+    // LL + 0.1 - Y (X and Y as read before).
+    void ExchangeX(QLineEdit* edit);
+    void ExchangeY(QLineEdit* edit);
+    void ExchangeWidth(QLineEdit* edit);
+    void ExchangeHeight(QLineEdit* edit);
 
     class QGridLayout* m_grid = nullptr;
     int m_row = 0;

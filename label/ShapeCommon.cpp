@@ -1,0 +1,204 @@
+#include "label/ShapeCommon.h"
+
+#include "app/VelkApp.h"
+#include "output/PrinterPort.h"
+#include "platform/Archive.h"
+#include "platform/CFormat.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+LineThicknessSource g_thicknessSource = nullptr;
+
+constexpr int kLabelCorner = 41;
+constexpr int kVersionNone = 0;
+constexpr int kVersionOld = 0xFFFF;
+
+} // namespace
+
+velk::Point ShapePrinterPosition(const velk::Rect& r, int xOffset, int yOffset, int maxPrintWidth, int lastColumn,
+                                 int lastRow, int rotation, int headOnLeft)
+{
+    velk::Point p;
+    if (rotation != 0) {
+        p.x = headOnLeft ? r.left - kLabelCorner : r.left + xOffset;
+        p.y = r.top + yOffset;
+    } else {
+        p.x = headOnLeft ? lastColumn - r.right + 42 : maxPrintWidth - r.right + 41;
+        p.y = lastRow - r.bottom + 42;
+    }
+    return p;
+}
+
+bool ModelScalesShapeX(int modelCode)
+{
+    return modelCode == 11 || modelCode == 12 || modelCode == 13 || modelCode == 18;
+}
+
+int ScaleShapeX(int value)
+{
+    double scaled = static_cast<double>(value) * 0.125;
+    scaled = scaled * 7.52;
+    return static_cast<int>(std::trunc(scaled));
+}
+
+double ShapeMillimetres(int v, float d)
+{
+    // The quotient in single precision, as the dots per millimetre are.
+    float quotient = static_cast<float>(v * 100) / d;
+    return std::ceil(static_cast<double>(quotient)) * 0.01;
+}
+
+int ShapeDots(float mm, float d)
+{
+    return static_cast<int>(std::trunc(static_cast<double>(mm) * static_cast<double>(d)));
+}
+
+int ShapeDialogDots(float mm, int shownDots, float d)
+{
+    if (mm == static_cast<float>(ShapeMillimetres(shownDots, d)))
+        return shownDots;
+    return ShapeDots(mm, d);
+}
+
+void SetLineThicknessSource(LineThicknessSource source) { g_thicknessSource = source; }
+
+int LayoutLineThickness()
+{
+    int thickness = g_thicknessSource ? g_thicknessSource() : 4;
+    return thickness < 1 ? 4 : std::min(thickness, 16);
+}
+
+ShapeDialogData ShapeDialogFrame(const velk::Rect& object, const velk::Rect& label, int offset, float dotsPerMmX,
+                                 float dotsPerMmY)
+{
+    ShapeDialogData d;
+    d.x = static_cast<float>(ShapeMillimetres(object.left - label.left, dotsPerMmX));
+    d.y = static_cast<float>(ShapeMillimetres(object.top - label.top, dotsPerMmY));
+    d.width = static_cast<float>(ShapeMillimetres(object.right - object.left, dotsPerMmX));
+    d.height = static_cast<float>(ShapeMillimetres(object.bottom - object.top, dotsPerMmY));
+    d.labelWidth = static_cast<float>(ShapeMillimetres(label.right - label.left, dotsPerMmX));
+    d.offset = static_cast<float>(ShapeMillimetres(offset, dotsPerMmY));
+    d.labelLength = static_cast<float>(ShapeMillimetres(label.bottom + offset - label.top, dotsPerMmY));
+    return d;
+}
+
+int RunShapeDialog(CVel& object, const velk::Rect& label, int offset, float dotsPerMmX, float dotsPerMmY)
+{
+    return RunVelPropertyDialog(object, label, offset, dotsPerMmX, dotsPerMmY) == 1 ? 1 : 0;
+}
+
+std::string ShapeDescriptionPosition(const velk::Rect& r, int xOffset, int yOffset, int maxPrintWidth,
+                                     int lastColumn, int lastRow, int rotation, float dotsPerMmX, float dotsPerMmY,
+                                     int headOnLeft)
+{
+    const velk::Point p =
+        ShapePrinterPosition(r, xOffset, yOffset, maxPrintWidth, lastColumn, lastRow, rotation, headOnLeft);
+    return velk::FormatC("%.2f,%.2f,%.2f,%.2f,", ShapeMillimetres(p.x, dotsPerMmX), ShapeMillimetres(p.y, dotsPerMmY),
+                         ShapeMillimetres(p.x + r.Width(), dotsPerMmX),
+                         ShapeMillimetres(p.y + r.Height(), dotsPerMmY));
+}
+
+velk::Rect ScaleShapeRect(const velk::Rect& r, double fx, double fy)
+{
+    velk::Rect s;
+    s.left = CVel::ScaleCoordinate(r.left, fx);
+    s.right = static_cast<int>(static_cast<double>(r.right - r.left) * fx + s.left);
+    s.top = CVel::ScaleCoordinate(r.top, fy);
+    s.bottom = static_cast<int>(static_cast<double>(r.bottom - r.top) * fy + s.top);
+    return s;
+}
+
+int ReadShapeNotPrintable(velk::Archive& archive)
+{
+    const int version = theApp.m_nLoadVersion;
+    if (version == kVersionNone || version == kVersionOld)
+        return 0;
+    return archive.ReadWordAsInt();
+}
+
+void WriteShapeRect(velk::Archive& ar, const velk::Rect& r, int notPrintable)
+{
+    ar.WriteWordOf(r.left);
+    ar.WriteWordOf(r.top);
+    ar.WriteWordOf(r.right);
+    ar.WriteWordOf(r.bottom);
+    ar.WriteWordOf(notPrintable);
+}
+
+int ReadShapeRect(velk::Archive& ar, velk::Rect& r)
+{
+    r.left = ar.ReadWordAsInt();
+    r.top = ar.ReadWordAsInt();
+    r.right = ar.ReadWordAsInt();
+    r.bottom = ar.ReadWordAsInt();
+    return ReadShapeNotPrintable(ar);
+}
+
+void AppendRectShapeDescription(std::string& file, const char* code, const velk::Rect& r, int xOffset, int yOffset,
+                                int maxPrintWidth, int lastColumn, int lastRow, int rotation, float dotsPerMmX,
+                                float dotsPerMmY, int headOnLeft, const std::string& last)
+{
+    file += code;
+    file += ShapeDescriptionPosition(r, xOffset, yOffset, maxPrintWidth, lastColumn, lastRow, rotation, dotsPerMmX,
+                                     dotsPerMmY, headOnLeft);
+    file += velk::FormatC("%.2f,%.2f,", ShapeMillimetres(r.Height(), dotsPerMmY),
+                          ShapeMillimetres(r.Width(), dotsPerMmX));
+    file += last;
+    file += "\r\n";
+}
+
+void ConstrainShapeResize(velk::Rect& r, const velk::Rect& previous, int minimum)
+{
+    if (r.right < r.left + minimum) {
+        r.left = previous.left;
+        r.right = previous.right;
+    }
+    if (r.bottom < r.top + minimum) {
+        r.top = previous.top;
+        r.bottom = previous.bottom;
+    }
+}
+
+void EnforceShapeMinSize(int anchorX, int anchorY, velk::Point& p, int minimum)
+{
+    p.x = std::max(p.x, anchorX + minimum);
+    p.y = std::max(p.y, anchorY + minimum);
+}
+
+void ApplyShapeDialogPosition(velk::Rect& r, const ShapeDialogData& d, const velk::Rect& label,
+                              const velk::Rect& was, float dotsPerMmX, float dotsPerMmY)
+{
+    r.top = label.top + ShapeDialogDots(d.y, was.top - label.top, dotsPerMmY);
+    r.left = label.left + ShapeDialogDots(d.x, was.left - label.left, dotsPerMmX);
+}
+
+void ApplyShapeDialogRect(velk::Rect& r, const ShapeDialogData& d, const velk::Rect& label, float dotsPerMmX,
+                          float dotsPerMmY)
+{
+    const velk::Rect was = r;
+    ApplyShapeDialogPosition(r, d, label, was, dotsPerMmX, dotsPerMmY);
+    r.bottom = r.top + ShapeDialogDots(d.height, was.Height(), dotsPerMmY);
+    r.right = r.left + ShapeDialogDots(d.width, was.Width(), dotsPerMmX);
+}
+
+int PrinterShapeX(int value)
+{
+    return ModelScalesShapeX(theApp.m_printer.Model) ? ScaleShapeX(value) : value;
+}
+
+void WriteShapeCommand(CPrinterPort& port, int printCommand, int storeCommand, char fieldLetter, int& fieldNumber,
+                       int a, int b, int c, int d, int e)
+{
+    std::string command;
+    if (theApp.m_bDownloadMode) {
+        command = velk::FormatC("?%i&%c,%i,%i,%i,%i,%i,%i%c%c", storeCommand, fieldLetter, fieldNumber, a, b, c, d, e,
+                                '\r', '\n');
+        ++fieldNumber;
+    } else {
+        command = velk::FormatC("?%i&%i,%i,%i,%i,%i%c%c", printCommand, a, b, c, d, e, '\r', '\n');
+    }
+    port.WriteString(command.c_str());
+}
