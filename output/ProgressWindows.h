@@ -23,6 +23,10 @@ public:
     void CentreOnParent();
 protected:
     velk::CIconButton* MakeIconButton();
+    // A label and the STOP button (control 2, which rejects the window),
+    // placed in dialog units.
+    QLabel* MakeLabel(const QString& text, const char* name, int x, int y, int w, int h);
+    QPushButton* MakeStopButton(int x, int y);
     static int DluX(int dlu);
     static int DluY(int dlu);
 };
