@@ -685,6 +685,19 @@ void CPrinterPort::SetReceived(const char* data, size_t size)
     m_nByteCount = static_cast<uint32_t>(size);
 }
 
+// After a failure nothing is read (and nothing stays received); otherwise a
+// read waits for one byte at least.
+bool CPrinterPort::StartRead(int& count)
+{
+    if (m_bFailed) {
+        ClearReceived();
+        return false;
+    }
+    if (count < 1)
+        count = 1;
+    return true;
+}
+
 // Waits for `count` bytes on the serial line, up to `limit` ms from `start`
 // (pumping the messages each round when `pump`), and reads what is queued.
 // `noteResult` keeps the read's outcome for LastResult().
@@ -757,12 +770,8 @@ bool CPrinterPort::ReadBytes(int count)
     m_nBytesTransferred = 0;
     if (m_nKind == PORT_NONE)
         return true;
-    if (m_bFailed) {
-        ClearReceived();
+    if (!StartRead(count))
         return false;
-    }
-    if (count < 1)
-        count = 1;
     uint32_t start = velk::GetClock().TickCount();
     if (m_nKind == PORT_COM)
         return ReadSerialQueued(count, start, kReadTimeout, false, true);
@@ -776,12 +785,8 @@ bool CPrinterPort::ReadBytesPumping(int count)
     m_nBytesTransferred = 0;
     if (m_nKind != PORT_COM && m_nKind != PORT_USB)
         return true;
-    if (m_bFailed) {
-        ClearReceived();
+    if (!StartRead(count))
         return false;
-    }
-    if (count < 1)
-        count = 1;
     uint32_t start = velk::GetClock().TickCount();
     if (m_nKind == PORT_USB)
         return ReadUsbPending(start, true);
@@ -794,12 +799,8 @@ bool CPrinterPort::ReadBytesWithCancel(int count)
     m_nBytesTransferred = 0;
     if (m_nKind != PORT_COM)
         return true;
-    if (m_bFailed) {
-        ClearReceived();
+    if (!StartRead(count))
         return false;
-    }
-    if (count < 1)
-        count = 1;
     std::unique_ptr<DataReceiveWindow> window = GetOutputUi().CreateDataReceive();
     window->ClearStop();
     int queued = 0;
