@@ -80,21 +80,27 @@ QLabel* CProgressDialogBase::MakeLabel(const QString& text, const char* name, in
     return label;
 }
 
-QPushButton* CProgressDialogBase::MakeStopButton(int x, int y)
-{
-    auto* stop = new QPushButton(QStringLiteral("STOP"), this);
-    stop->setObjectName(QStringLiteral("2"));
-    stop->setGeometry(DluX(x), DluY(y), DluX(50), DluY(14));
-    connect(stop, &QPushButton::clicked, this, &QDialog::reject);   // the window's own reject
-    return stop;
-}
-
 void CProgressDialogBase::CentreOnParent()
 {
     QWidget* p = parentWidget();
     QRect area = p ? p->frameGeometry() : (screen() ? screen()->availableGeometry() : QRect());
     if (area.isValid())
         move(area.center() - QPoint(width() / 2, height() / 2));
+}
+
+void CStoppableProgressDlg::reject()
+{
+    m_bStop = true;
+    hide();
+}
+
+QPushButton* CStoppableProgressDlg::MakeStopButton(int x, int y)
+{
+    auto* stop = new QPushButton(QStringLiteral("STOP"), this);
+    stop->setObjectName(QStringLiteral("2"));
+    stop->setGeometry(DluX(x), DluY(y), DluX(50), DluY(14));
+    connect(stop, &QPushButton::clicked, this, &CStoppableProgressDlg::reject);
+    return stop;
 }
 
 // ---------------------------------------------------------------------------
@@ -117,7 +123,7 @@ QString CPrintProgressDlg::ItemText(int control) const { return ItemLabelText(co
 
 // ---------------------------------------------------------------------------
 
-CTransferProgressDlg::CTransferProgressDlg(QWidget* parent) : CProgressDialogBase(parent, 161, 82, false)
+CTransferProgressDlg::CTransferProgressDlg(QWidget* parent) : CStoppableProgressDlg(parent, 161, 82, false)
 {
     setObjectName(QStringLiteral("540"));
     MakeIconButton();
@@ -141,27 +147,15 @@ void CTransferProgressDlg::SetItemText(int control, const QString& text)
 
 QString CTransferProgressDlg::ItemText(int control) const { return ItemLabelText(control, m_status, m_message); }
 
-void CTransferProgressDlg::reject()
-{
-    m_bStop = true;
-    hide();
-}
-
 // ---------------------------------------------------------------------------
 
-CDataReceiveDlg::CDataReceiveDlg(QWidget* parent) : CProgressDialogBase(parent, 118, 53, true)
+CDataReceiveDlg::CDataReceiveDlg(QWidget* parent) : CStoppableProgressDlg(parent, 118, 53, true)
 {
     setObjectName(QStringLiteral("532"));
     setWindowTitle(QStringLiteral("Data receive"));
     m_text = MakeLabel(QStringLiteral("Waiting data from serial port..."), "138", 7, 8, 104, 10);
     m_stop = MakeStopButton(34, 30);
     CentreOnParent();
-}
-
-void CDataReceiveDlg::reject()
-{
-    m_bStop = true;
-    hide();
 }
 
 // ---------------------------------------------------------------------------
