@@ -700,7 +700,7 @@ bool CPrinterPort::StartRead(int& count)
 
 // Waits for `count` bytes on the serial line, up to `limit` ms from `start`
 // (pumping the messages each round when `pump`), and reads what is queued.
-// `noteResult` keeps the read's outcome for LastResult().
+// `noteResult` keeps the read's outcome for GetLastResult().
 bool CPrinterPort::ReadSerialQueued(int count, uint32_t start, uint32_t limit, bool pump, bool noteResult)
 {
     velk::Clock& clock = velk::GetClock();
