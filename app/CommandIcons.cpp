@@ -34,6 +34,15 @@ void Arrow(QPainter& p, int x1, int y1, int x2, int y2)
     }
 }
 
+// Two overlapping pages: one behind at the lower right, one in front.
+void Pages(QPainter& p, const QBrush& back, const QBrush& front)
+{
+    p.setBrush(back);
+    p.drawRect(5, 5, 9, 8);
+    p.setBrush(front);
+    p.drawRect(1, 1, 9, 8);
+}
+
 void Draw(QPainter& p, unsigned id)
 {
     const QColor grey(128, 128, 128);
@@ -123,18 +132,8 @@ void Draw(QPainter& p, unsigned id)
     case 32805: p.drawRect(2, 2, 11, 3); p.drawRect(2, 9, 11, 3); break;
     case 32806: p.drawRect(2, 2, 3, 11); p.drawRect(9, 2, 3, 11); break;
     case 32807: p.drawRect(2, 2, 5, 5); p.drawRect(8, 8, 5, 5); break;
-    case 32792:                                                  // background
-        p.setBrush(grey);
-        p.drawRect(5, 5, 9, 8);
-        p.setBrush(Qt::white);
-        p.drawRect(1, 1, 9, 8);
-        break;
-    case 32791:                                                  // foreground
-        p.setBrush(Qt::white);
-        p.drawRect(5, 5, 9, 8);
-        p.setBrush(grey);
-        p.drawRect(1, 1, 9, 8);
-        break;
+    case 32792: Pages(p, grey, Qt::white); break;                 // background
+    case 32791: Pages(p, Qt::white, grey); break;                 // foreground
     default: Letter(p, "?", 10, false); break;
     }
 }

@@ -113,11 +113,29 @@ void DrawPicture(QPainter& p)
     p.drawEllipse(24, 18, 2, 2);
 }
 
+// A white card with a black border: w x h pixels at x, y.
+void Card(QPainter& p, int x, int y, int w, int h)
+{
+    p.fillRect(x, y, w, h, Qt::white);
+    p.setPen(Qt::black);
+    p.drawRect(x, y, w - 1, h - 1);
+}
+
+// The two heads, `size` pixels long, of a horizontal or vertical arrow
+// from a to b.
+void ArrowHeads(QPainter& p, QPoint a, QPoint b, int size)
+{
+    const QPoint along = b.x() != a.x() ? QPoint(size, 0) : QPoint(0, size);
+    const QPoint across(along.y(), along.x());
+    p.drawLine(a, a + along - across);
+    p.drawLine(a, a + along + across);
+    p.drawLine(b, b - along - across);
+    p.drawLine(b, b - along + across);
+}
+
 void BadgeField(QPainter& p)
 {
-    p.fillRect(15, 18, 14, 12, Qt::white);
-    p.setPen(Qt::black);
-    p.drawRect(15, 18, 13, 11);
+    Card(p, 15, 18, 14, 12);
     p.drawLine(17, 21, 26, 21);
     p.drawLine(17, 24, 26, 24);
     p.drawLine(17, 27, 23, 27);
@@ -134,52 +152,39 @@ void BadgeNoDrop(QPainter& p)
 
 void BadgeObjectDrop(QPainter& p)
 {
-    p.fillRect(15, 18, 14, 12, Qt::white);
-    p.setPen(Qt::black);
-    p.drawRect(15, 18, 13, 11);
+    Card(p, 15, 18, 14, 12);
     p.fillRect(18, 21, 8, 6, Qt::black);
 }
 
 void BadgePlus(QPainter& p)
 {
-    p.fillRect(16, 18, 12, 12, Qt::white);
-    p.setPen(Qt::black);
-    p.drawRect(16, 18, 11, 11);
+    Card(p, 16, 18, 12, 12);
     p.drawLine(19, 23, 24, 23);
     p.drawLine(21, 21, 21, 26);
 }
 
 void BadgeMove(QPainter& p)
 {
+    const QPoint left(16, 24), right(28, 24), top(22, 18), bottom(22, 30);
     p.setPen(QPen(Qt::black, 1));
-    p.drawLine(16, 24, 28, 24);
-    p.drawLine(22, 18, 22, 30);
-    p.drawLine(16, 24, 18, 22);
-    p.drawLine(16, 24, 18, 26);
-    p.drawLine(28, 24, 26, 22);
-    p.drawLine(28, 24, 26, 26);
-    p.drawLine(22, 18, 20, 20);
-    p.drawLine(22, 18, 24, 20);
-    p.drawLine(22, 30, 20, 28);
-    p.drawLine(22, 30, 24, 28);
+    p.drawLine(left, right);
+    p.drawLine(top, bottom);
+    ArrowHeads(p, left, right, 2);
+    ArrowHeads(p, top, bottom, 2);
 }
 
 void BadgeHorizontal(QPainter& p)
 {
-    p.drawLine(15, 24, 29, 24);
-    p.drawLine(15, 24, 18, 21);
-    p.drawLine(15, 24, 18, 27);
-    p.drawLine(29, 24, 26, 21);
-    p.drawLine(29, 24, 26, 27);
+    const QPoint left(15, 24), right(29, 24);
+    p.drawLine(left, right);
+    ArrowHeads(p, left, right, 3);
 }
 
 void BadgeVertical(QPainter& p)
 {
-    p.drawLine(22, 17, 22, 31);
-    p.drawLine(22, 17, 19, 20);
-    p.drawLine(22, 17, 25, 20);
-    p.drawLine(22, 31, 19, 28);
-    p.drawLine(22, 31, 25, 28);
+    const QPoint top(22, 17), bottom(22, 31);
+    p.drawLine(top, bottom);
+    ArrowHeads(p, top, bottom, 3);
 }
 
 void BadgeCopy(QPainter& p)

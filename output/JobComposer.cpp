@@ -86,6 +86,7 @@ private:
     void WriteRibbonSaverParameters();
     void WriteShortStartPrintBlock();
     void WriteStartPrintBlock();
+    void WriteStartPrintSettings(bool withEndSignal);
     void WriteMedia();
     void WriteJobSettings();
     void WriteOffset();
@@ -433,24 +434,20 @@ void Composer::WriteShortStartPrintBlock()
         Write(m_port, velk::FormatC("?A2&12,%i\r\n", m_printer.Startprtime));
         return;
     }
-    Write(m_port, velk::FormatC("?A2&4,%i\r\n", m_printer.StartPr ? 1 : 0));
-    Write(m_port, velk::FormatC("?A2&17,%i\r\n", m_printer.StartApp ? 1 : 0));
-    Write(m_port, velk::FormatC("?A2&5,%i\r\n", m_printer.Pick ? 1 : 0));
-    Write(m_port, velk::FormatC("?A2&7,%i\r\n", m_printer.Applicatore));
-    Write(m_port, velk::FormatC("?A2&8,%i\r\n", m_printer.Startprmode));
-    Write(m_port, velk::FormatC("?A2&9,%i\r\n", m_printer.Startprliv));
-    Write(m_port, velk::FormatC("?A2&10,%i\r\n", m_printer.Pickliv));
-    Write(m_port, velk::FormatC("?A2&11,%i\r\n", m_printer.Outauxliv));
-    Write(m_port, velk::FormatC("?A2&12,%i\r\n", m_printer.Startprtime));
+    WriteStartPrintSettings(false);
 }
 
 // The start-print block written after the label when "Startprmode" is on.
-void Composer::WriteStartPrintBlock()
+void Composer::WriteStartPrintBlock() { WriteStartPrintSettings(true); }
+
+// The start-print settings; the print-end signal goes between them when
+// `withEndSignal` and the model has one.
+void Composer::WriteStartPrintSettings(bool withEndSignal)
 {
     Write(m_port, velk::FormatC("?A2&4,%i\r\n", m_printer.StartPr ? 1 : 0));
     Write(m_port, velk::FormatC("?A2&17,%i\r\n", m_printer.StartApp ? 1 : 0));
     Write(m_port, velk::FormatC("?A2&5,%i\r\n", m_printer.Pick ? 1 : 0));
-    if (HasPrintEndSignal(m_model))
+    if (withEndSignal && HasPrintEndSignal(m_model))
         Write(m_port, velk::FormatC("?66&%i\r\n", m_doc.m_nPrintEndSignal));
     Write(m_port, velk::FormatC("?A2&7,%i\r\n", m_printer.Applicatore));
     Write(m_port, velk::FormatC("?A2&8,%i\r\n", m_printer.Startprmode));

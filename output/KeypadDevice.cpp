@@ -72,21 +72,10 @@ public:
         got = 0;
         if (!m_line.IsOpen())
             return KEYPAD_INVALID_HANDLE;
-        auto deadline = Deadline(m_readTimeout);
         char* p = static_cast<char*>(data);
-        while (got < size) {
-            long n = m_line.Read(p + got, size - got);
-            if (n < 0 || m_line.Closed())
-                return KEYPAD_IO_ERROR;
-            got += static_cast<unsigned>(n);
-            if (got >= size)
-                break;
-            int left = Left(deadline);
-            if (left <= 0)
-                break;
-            m_line.WaitReadable(left);
-        }
-        return KEYPAD_OK;
+        return Transfer(
+            size, got, m_readTimeout, [&](unsigned done) { return m_line.Read(p + done, size - done); },
+            [&](int left) { m_line.WaitReadable(left); });
     }
 
     int Write(const void* data, unsigned size, unsigned& written) override
@@ -94,21 +83,10 @@ public:
         written = 0;
         if (!m_line.IsOpen())
             return KEYPAD_INVALID_HANDLE;
-        auto deadline = Deadline(m_writeTimeout);
         const char* p = static_cast<const char*>(data);
-        while (written < size) {
-            long n = m_line.WriteSome(p + written, size - written);
-            if (n < 0 || m_line.Closed())
-                return KEYPAD_IO_ERROR;
-            written += static_cast<unsigned>(n);
-            if (written >= size)
-                break;
-            int left = Left(deadline);
-            if (left <= 0)
-                break;
-            m_line.WaitWritable(left);
-        }
-        return KEYPAD_OK;
+        return Transfer(
+            size, written, m_writeTimeout, [&](unsigned done) { return m_line.WriteSome(p + done, size - done); },
+            [&](int left) { m_line.WaitWritable(left); });
     }
 
     int Close() override
@@ -128,6 +106,28 @@ private:
     {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+    }
+
+    // Moves `size` bytes, `step(done)` a part at a time, until all have gone
+    // or `timeoutMs` has passed; `wait(left)` waits for the line between the
+    // parts. `done` counts the bytes moved.
+    template <class Step, class Wait>
+    int Transfer(unsigned size, unsigned& done, unsigned timeoutMs, Step step, Wait wait)
+    {
+        auto deadline = Deadline(timeoutMs);
+        while (done < size) {
+            long n = step(done);
+            if (n < 0 || m_line.Closed())
+                return KEYPAD_IO_ERROR;
+            done += static_cast<unsigned>(n);
+            if (done >= size)
+                break;
+            int left = Left(deadline);
+            if (left <= 0)
+                break;
+            wait(left);
+        }
+        return KEYPAD_OK;
     }
 
     velk::SerialPort m_line;

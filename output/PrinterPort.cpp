@@ -305,21 +305,10 @@ bool CPrinterPort::OpenKeypadFile()
 
 void CPrinterPort::Close()
 {
-    switch (m_nKind) {
-    case PORT_COM:
-        DrainSerial(false);
-        break;
-    case PORT_FILE:
-        FlushFileBuffer();
-        break;
-    case PORT_TCPIP:
-        SendStored(true);
-        if (m_pSocket)
-            m_pSocket->OnReceive();
-        break;
-    default:
-        break;
-    }
+    const PortKind kind = m_nKind;
+    Flush();
+    if (kind == PORT_TCPIP && m_pSocket)
+        m_pSocket->OnReceive();
     Release();
 }
 
@@ -696,112 +685,29 @@ void CPrinterPort::SetReceived(const char* data, size_t size)
     m_nByteCount = static_cast<uint32_t>(size);
 }
 
-bool CPrinterPort::ReadBytes(int count)
+// After a failure nothing is read (and nothing stays received); otherwise a
+// read waits for one byte at least.
+bool CPrinterPort::StartRead(int& count)
 {
-    m_nBytesTransferred = 0;
-    if (m_nKind == PORT_NONE)
-        return true;
     if (m_bFailed) {
         ClearReceived();
         return false;
     }
     if (count < 1)
         count = 1;
-    velk::Clock& clock = velk::GetClock();
-    uint32_t start = clock.TickCount();
-    if (m_nKind == PORT_COM) {
-        int queued = 0;
-        for (;;) {
-            queued = m_line->InputQueued();
-            if (queued < 0 || m_line->Closed()) {
-                Fail("the device went away", m_line->LastErrno());
-                ClearReceived();
-                return false;
-            }
-            if (queued >= count || clock.TickCount() - start >= kReadTimeout)
-                break;
-            clock.SleepMs(1);
-        }
-        if (queued == 0) {
-            ClearReceived();
-            return false;
-        }
-        std::string buffer(count == 1 ? 1 : static_cast<size_t>(queued), '\0');
-        long n = m_line->Read(buffer.data(), buffer.size());
-        m_nLastResult = n >= 0 ? 1 : 0;
-        if (n <= 0) {
-            if (n < 0)
-                Fail("the device went away", m_line->LastErrno());
-            ClearReceived();
-            return false;
-        }
-        m_nBytesTransferred = static_cast<uint32_t>(n);
-        SetReceived(buffer.data(), static_cast<size_t>(n));
-        return true;
-    }
-    if (m_nKind == PORT_USB) {
-        for (;;) {
-            TakeUsbInput();
-            if (m_bFailed) {
-                ClearReceived();
-                return false;
-            }
-            if (!m_usbPending.empty() || clock.TickCount() - start >= kReadTimeout)
-                break;
-            clock.SleepMs(1);
-        }
-        if (m_usbPending.empty()) {
-            ClearReceived();
-            return false;
-        }
-        size_t n = std::min<size_t>(m_usbPending.size(), kUsbReadMax);
-        m_nBytesTransferred = static_cast<uint32_t>(n);
-        SetReceived(m_usbPending.data(), n);
-        m_usbPending.erase(0, n);
-        return true;
-    }
-    return true;   // LPT, FILE and TCP/IP: nothing to read here
+    return true;
 }
 
-bool CPrinterPort::ReadBytesPumping(int count)
+// Waits for `count` bytes on the serial line, up to `limit` ms from `start`
+// (pumping the messages each round when `pump`), and reads what is queued.
+// `noteResult` keeps the read's outcome for GetLastResult().
+bool CPrinterPort::ReadSerialQueued(int count, uint32_t start, uint32_t limit, bool pump, bool noteResult)
 {
-    m_nBytesTransferred = 0;
-    if (m_nKind != PORT_COM && m_nKind != PORT_USB)
-        return true;
-    if (m_bFailed) {
-        ClearReceived();
-        return false;
-    }
-    if (count < 1)
-        count = 1;
     velk::Clock& clock = velk::GetClock();
-    uint32_t start = clock.TickCount();
-    if (m_nKind == PORT_USB) {
-        for (;;) {
-            PumpMessages();
-            TakeUsbInput();
-            if (m_bFailed) {
-                ClearReceived();
-                return false;
-            }
-            if (!m_usbPending.empty() || clock.TickCount() - start >= kReadTimeout)
-                break;
-            clock.SleepMs(1);
-        }
-        if (m_usbPending.empty()) {
-            ClearReceived();
-            return false;
-        }
-        size_t n = std::min<size_t>(m_usbPending.size(), kUsbReadMax);
-        m_nBytesTransferred = static_cast<uint32_t>(n);
-        SetReceived(m_usbPending.data(), n);
-        m_usbPending.erase(0, n);
-        return true;
-    }
-    uint32_t limit = count == 1 ? kReadTimeout : kPumpingBlockTimeout;
     int queued = 0;
     for (;;) {
-        PumpMessages();
+        if (pump)
+            PumpMessages();
         queued = m_line->InputQueued();
         if (queued < 0 || m_line->Closed()) {
             Fail("the device went away", m_line->LastErrno());
@@ -818,6 +724,8 @@ bool CPrinterPort::ReadBytesPumping(int count)
     }
     std::string buffer(count == 1 ? 1 : static_cast<size_t>(queued), '\0');
     long n = m_line->Read(buffer.data(), buffer.size());
+    if (noteResult)
+        m_nLastResult = n >= 0 ? 1 : 0;
     if (n <= 0) {
         if (n < 0)
             Fail("the device went away", m_line->LastErrno());
@@ -829,17 +737,70 @@ bool CPrinterPort::ReadBytesPumping(int count)
     return true;
 }
 
+// Waits up to the read time-out from `start` for keypad input (pumping the
+// messages each round when `pump`) and hands out at most one block of it.
+bool CPrinterPort::ReadUsbPending(uint32_t start, bool pump)
+{
+    velk::Clock& clock = velk::GetClock();
+    for (;;) {
+        if (pump)
+            PumpMessages();
+        TakeUsbInput();
+        if (m_bFailed) {
+            ClearReceived();
+            return false;
+        }
+        if (!m_usbPending.empty() || clock.TickCount() - start >= kReadTimeout)
+            break;
+        clock.SleepMs(1);
+    }
+    if (m_usbPending.empty()) {
+        ClearReceived();
+        return false;
+    }
+    size_t n = std::min<size_t>(m_usbPending.size(), kUsbReadMax);
+    m_nBytesTransferred = static_cast<uint32_t>(n);
+    SetReceived(m_usbPending.data(), n);
+    m_usbPending.erase(0, n);
+    return true;
+}
+
+bool CPrinterPort::ReadBytes(int count)
+{
+    m_nBytesTransferred = 0;
+    if (m_nKind == PORT_NONE)
+        return true;
+    if (!StartRead(count))
+        return false;
+    uint32_t start = velk::GetClock().TickCount();
+    if (m_nKind == PORT_COM)
+        return ReadSerialQueued(count, start, kReadTimeout, false, true);
+    if (m_nKind == PORT_USB)
+        return ReadUsbPending(start, false);
+    return true;   // LPT, FILE and TCP/IP: nothing to read here
+}
+
+bool CPrinterPort::ReadBytesPumping(int count)
+{
+    m_nBytesTransferred = 0;
+    if (m_nKind != PORT_COM && m_nKind != PORT_USB)
+        return true;
+    if (!StartRead(count))
+        return false;
+    uint32_t start = velk::GetClock().TickCount();
+    if (m_nKind == PORT_USB)
+        return ReadUsbPending(start, true);
+    uint32_t limit = count == 1 ? kReadTimeout : kPumpingBlockTimeout;
+    return ReadSerialQueued(count, start, limit, true, false);
+}
+
 bool CPrinterPort::ReadBytesWithCancel(int count)
 {
     m_nBytesTransferred = 0;
     if (m_nKind != PORT_COM)
         return true;
-    if (m_bFailed) {
-        ClearReceived();
+    if (!StartRead(count))
         return false;
-    }
-    if (count < 1)
-        count = 1;
     std::unique_ptr<DataReceiveWindow> window = GetOutputUi().CreateDataReceive();
     window->ClearStop();
     int queued = 0;

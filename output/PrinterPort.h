@@ -177,6 +177,9 @@ private:
     bool DrainSerial(bool pump);
     bool Stalled(uint32_t lastProgress);
     void TakeUsbInput();
+    bool StartRead(int& count);
+    bool ReadSerialQueued(int count, uint32_t start, uint32_t limit, bool pump, bool noteResult);
+    bool ReadUsbPending(uint32_t start, bool pump);
     void SetReceived(const char* data, size_t size);
     void ClearReceived();
     void Fail(const std::string& what, int error);

@@ -21,6 +21,28 @@ namespace {
 constexpr int kBaseX = 6;
 constexpr int kBaseY = 13;
 
+// The label behind a control number: the status line or the message.
+QLabel* ItemLabel(int control, QLabel* status, QLabel* message)
+{
+    if (control == IDC_PROGRESS_STATUS)
+        return status;
+    if (control == IDC_PROGRESS_MESSAGE)
+        return message;
+    return nullptr;
+}
+
+void SetItemLabelText(int control, const QString& text, QLabel* status, QLabel* message)
+{
+    if (QLabel* label = ItemLabel(control, status, message))
+        label->setText(text);
+}
+
+QString ItemLabelText(int control, QLabel* status, QLabel* message)
+{
+    QLabel* label = ItemLabel(control, status, message);
+    return label ? label->text() : QString();
+}
+
 } // namespace
 
 CProgressDialogBase::CProgressDialogBase(QWidget* parent, int widthDlu, int heightDlu, bool caption)
@@ -50,6 +72,14 @@ velk::CIconButton* CProgressDialogBase::MakeIconButton()
     return b;
 }
 
+QLabel* CProgressDialogBase::MakeLabel(const QString& text, const char* name, int x, int y, int w, int h)
+{
+    auto* label = new QLabel(text, this);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(DluX(x), DluY(y), DluX(w), DluY(h));
+    return label;
+}
+
 void CProgressDialogBase::CentreOnParent()
 {
     QWidget* p = parentWidget();
@@ -58,47 +88,46 @@ void CProgressDialogBase::CentreOnParent()
         move(area.center() - QPoint(width() / 2, height() / 2));
 }
 
+void CStoppableProgressDlg::reject()
+{
+    m_bStop = true;
+    hide();
+}
+
+QPushButton* CStoppableProgressDlg::MakeStopButton(int x, int y)
+{
+    auto* stop = new QPushButton(QStringLiteral("STOP"), this);
+    stop->setObjectName(QStringLiteral("2"));
+    stop->setGeometry(DluX(x), DluY(y), DluX(50), DluY(14));
+    connect(stop, &QPushButton::clicked, this, &CStoppableProgressDlg::reject);
+    return stop;
+}
+
 // ---------------------------------------------------------------------------
 
 CPrintProgressDlg::CPrintProgressDlg(QWidget* parent) : CProgressDialogBase(parent, 220, 58, false)
 {
     setObjectName(QStringLiteral("136"));
     MakeIconButton();
-    m_count = new QLabel(QStringLiteral("Printing 1 Label..."), this);
-    m_count->setObjectName(QStringLiteral("138"));
-    m_count->setGeometry(DluX(60), DluY(12), DluX(150), DluY(10));
-    m_title = new QLabel(this);
-    m_title->setObjectName(QStringLiteral("139"));
-    m_title->setGeometry(DluX(60), DluY(32), DluX(150), DluY(10));
+    m_count = MakeLabel(QStringLiteral("Printing 1 Label..."), "138", 60, 12, 150, 10);
+    m_title = MakeLabel(QString(), "139", 60, 32, 150, 10);
     CentreOnParent();
 }
 
 void CPrintProgressDlg::SetItemText(int control, const QString& text)
 {
-    if (control == IDC_PROGRESS_STATUS)
-        m_count->setText(text);
-    else if (control == IDC_PROGRESS_MESSAGE)
-        m_title->setText(text);
+    SetItemLabelText(control, text, m_count, m_title);
 }
 
-QString CPrintProgressDlg::ItemText(int control) const
-{
-    if (control == IDC_PROGRESS_STATUS)
-        return m_count->text();
-    if (control == IDC_PROGRESS_MESSAGE)
-        return m_title->text();
-    return QString();
-}
+QString CPrintProgressDlg::ItemText(int control) const { return ItemLabelText(control, m_count, m_title); }
 
 // ---------------------------------------------------------------------------
 
-CTransferProgressDlg::CTransferProgressDlg(QWidget* parent) : CProgressDialogBase(parent, 161, 82, false)
+CTransferProgressDlg::CTransferProgressDlg(QWidget* parent) : CStoppableProgressDlg(parent, 161, 82, false)
 {
     setObjectName(QStringLiteral("540"));
     MakeIconButton();
-    m_message = new QLabel(QStringLiteral("msg"), this);
-    m_message->setObjectName(QStringLiteral("139"));
-    m_message->setGeometry(DluX(50), DluY(10), DluX(104), DluY(20));
+    m_message = MakeLabel(QStringLiteral("msg"), "139", 50, 10, 104, 20);
     m_message->setWordWrap(true);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("244"));
@@ -106,104 +135,76 @@ CTransferProgressDlg::CTransferProgressDlg(QWidget* parent) : CProgressDialogBas
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
     m_progress->setTextVisible(false);
-    m_status = new QLabel(QStringLiteral("."), this);
-    m_status->setObjectName(QStringLiteral("138"));
-    m_status->setGeometry(DluX(7), DluY(52), DluX(147), DluY(10));
-    m_stop = new QPushButton(QStringLiteral("STOP"), this);
-    m_stop->setObjectName(QStringLiteral("2"));
-    m_stop->setGeometry(DluX(55), DluY(64), DluX(50), DluY(14));
-    connect(m_stop, &QPushButton::clicked, this, &CTransferProgressDlg::reject);
+    m_status = MakeLabel(QStringLiteral("."), "138", 7, 52, 147, 10);
+    m_stop = MakeStopButton(55, 64);
     CentreOnParent();
 }
 
 void CTransferProgressDlg::SetItemText(int control, const QString& text)
 {
-    if (control == IDC_PROGRESS_STATUS)
-        m_status->setText(text);
-    else if (control == IDC_PROGRESS_MESSAGE)
-        m_message->setText(text);
+    SetItemLabelText(control, text, m_status, m_message);
 }
 
-QString CTransferProgressDlg::ItemText(int control) const
-{
-    if (control == IDC_PROGRESS_STATUS)
-        return m_status->text();
-    if (control == IDC_PROGRESS_MESSAGE)
-        return m_message->text();
-    return QString();
-}
-
-void CTransferProgressDlg::reject()
-{
-    m_bStop = true;
-    hide();
-}
+QString CTransferProgressDlg::ItemText(int control) const { return ItemLabelText(control, m_status, m_message); }
 
 // ---------------------------------------------------------------------------
 
-CDataReceiveDlg::CDataReceiveDlg(QWidget* parent) : CProgressDialogBase(parent, 118, 53, true)
+CDataReceiveDlg::CDataReceiveDlg(QWidget* parent) : CStoppableProgressDlg(parent, 118, 53, true)
 {
     setObjectName(QStringLiteral("532"));
     setWindowTitle(QStringLiteral("Data receive"));
-    m_text = new QLabel(QStringLiteral("Waiting data from serial port..."), this);
-    m_text->setObjectName(QStringLiteral("138"));
-    m_text->setGeometry(DluX(7), DluY(8), DluX(104), DluY(10));
-    m_stop = new QPushButton(QStringLiteral("STOP"), this);
-    m_stop->setObjectName(QStringLiteral("2"));
-    m_stop->setGeometry(DluX(34), DluY(30), DluX(50), DluY(14));
-    connect(m_stop, &QPushButton::clicked, this, &CDataReceiveDlg::reject);
+    m_text = MakeLabel(QStringLiteral("Waiting data from serial port..."), "138", 7, 8, 104, 10);
+    m_stop = MakeStopButton(34, 30);
     CentreOnParent();
-}
-
-void CDataReceiveDlg::reject()
-{
-    m_bStop = true;
-    hide();
 }
 
 // ---------------------------------------------------------------------------
 
 namespace {
 
-class QtPrintProgress : public PrintProgressWindow {
+// Owns a shown dialog behind one of the output windows; Destroy and the
+// destructor close it.
+template <class Window, class Dlg>
+class QtDialogWindow : public Window {
 public:
-    explicit QtPrintProgress(QWidget* parent) : m_dlg(new CPrintProgressDlg(parent))
-    {
-        m_dlg->show();
-        m_dlg->repaint();
-    }
-    ~QtPrintProgress() override { Destroy(); }
-    void SetItemText(int control, const std::string& text) override
-    {
-        if (m_dlg)
-            m_dlg->SetItemText(control, velk::ToQString(text));
-    }
-    std::string ItemText(int control) const override
-    {
-        return m_dlg ? velk::FromQString(m_dlg->ItemText(control)) : std::string();
-    }
+    ~QtDialogWindow() override { Destroy(); }
     void Destroy() override
     {
         delete m_dlg;
         m_dlg = nullptr;
     }
-private:
-    CPrintProgressDlg* m_dlg;
-};
-
-class QtTransferProgress : public TransferProgressWindow {
-public:
-    explicit QtTransferProgress(QWidget* parent) : m_dlg(new CTransferProgressDlg(parent)) { m_dlg->show(); }
-    ~QtTransferProgress() override { Destroy(); }
-    void SetItemText(int control, const std::string& text) override
+protected:
+    explicit QtDialogWindow(Dlg* dlg) : m_dlg(dlg) { m_dlg->show(); }
+    void SetDialogText(int control, const std::string& text)
     {
         if (m_dlg)
             m_dlg->SetItemText(control, velk::ToQString(text));
     }
-    std::string ItemText(int control) const override
+    std::string DialogText(int control) const
     {
         return m_dlg ? velk::FromQString(m_dlg->ItemText(control)) : std::string();
     }
+    bool DialogStopped() const { return m_dlg && m_dlg->m_bStop; }
+    void ClearDialogStop()
+    {
+        if (m_dlg)
+            m_dlg->m_bStop = false;
+    }
+    Dlg* m_dlg;
+};
+
+class QtPrintProgress : public QtDialogWindow<PrintProgressWindow, CPrintProgressDlg> {
+public:
+    explicit QtPrintProgress(QWidget* parent) : QtDialogWindow(new CPrintProgressDlg(parent)) { m_dlg->repaint(); }
+    void SetItemText(int control, const std::string& text) override { SetDialogText(control, text); }
+    std::string ItemText(int control) const override { return DialogText(control); }
+};
+
+class QtTransferProgress : public QtDialogWindow<TransferProgressWindow, CTransferProgressDlg> {
+public:
+    explicit QtTransferProgress(QWidget* parent) : QtDialogWindow(new CTransferProgressDlg(parent)) {}
+    void SetItemText(int control, const std::string& text) override { SetDialogText(control, text); }
+    std::string ItemText(int control) const override { return DialogText(control); }
     void SetRange(int low, int high) override
     {
         if (m_dlg)
@@ -214,38 +215,15 @@ public:
         if (m_dlg)
             m_dlg->Progress()->setValue(position);
     }
-    bool Stopped() const override { return m_dlg && m_dlg->m_bStop; }
-    void ClearStop() override
-    {
-        if (m_dlg)
-            m_dlg->m_bStop = false;
-    }
-    void Destroy() override
-    {
-        delete m_dlg;
-        m_dlg = nullptr;
-    }
-private:
-    CTransferProgressDlg* m_dlg;
+    bool Stopped() const override { return DialogStopped(); }
+    void ClearStop() override { ClearDialogStop(); }
 };
 
-class QtDataReceive : public DataReceiveWindow {
+class QtDataReceive : public QtDialogWindow<DataReceiveWindow, CDataReceiveDlg> {
 public:
-    explicit QtDataReceive(QWidget* parent) : m_dlg(new CDataReceiveDlg(parent)) { m_dlg->show(); }
-    ~QtDataReceive() override { Destroy(); }
-    bool Stopped() const override { return m_dlg && m_dlg->m_bStop; }
-    void ClearStop() override
-    {
-        if (m_dlg)
-            m_dlg->m_bStop = false;
-    }
-    void Destroy() override
-    {
-        delete m_dlg;
-        m_dlg = nullptr;
-    }
-private:
-    CDataReceiveDlg* m_dlg;
+    explicit QtDataReceive(QWidget* parent) : QtDialogWindow(new CDataReceiveDlg(parent)) {}
+    bool Stopped() const override { return DialogStopped(); }
+    void ClearStop() override { ClearDialogStop(); }
 };
 
 } // namespace

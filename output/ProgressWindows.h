@@ -23,8 +23,23 @@ public:
     void CentreOnParent();
 protected:
     velk::CIconButton* MakeIconButton();
+    // A label placed in dialog units.
+    QLabel* MakeLabel(const QString& text, const char* name, int x, int y, int w, int h);
     static int DluX(int dlu);
     static int DluY(int dlu);
+};
+
+// A window with a STOP button: STOP and Escape set the stop flag and hide
+// it.
+class CStoppableProgressDlg : public CProgressDialogBase {
+    Q_OBJECT
+public:
+    using CProgressDialogBase::CProgressDialogBase;
+    bool m_bStop = false;
+protected:
+    void reject() override;
+    // The STOP button (control 2) at x, y in dialog units.
+    QPushButton* MakeStopButton(int x, int y);
 };
 
 // Dialog 136: the application icon, the count line 138 ("Printing 1
@@ -45,7 +60,7 @@ private:
 };
 
 // Dialog 540: icon, message 139, progress bar 244, status line 138 and STOP.
-class CTransferProgressDlg : public CProgressDialogBase {
+class CTransferProgressDlg : public CStoppableProgressDlg {
     Q_OBJECT
 public:
     explicit CTransferProgressDlg(QWidget* parent = nullptr);
@@ -53,9 +68,6 @@ public:
     QString ItemText(int control) const;
     QProgressBar* Progress() const { return m_progress; }
     QPushButton* StopButton() const { return m_stop; }
-    bool m_bStop = false;
-protected:
-    void reject() override;   // STOP and Escape: set the flag, hide
 private:
     QLabel* m_message;
     QLabel* m_status;
@@ -64,15 +76,12 @@ private:
 };
 
 // Dialog 532 "Data receive": "Waiting data from serial port..." and STOP.
-class CDataReceiveDlg : public CProgressDialogBase {
+class CDataReceiveDlg : public CStoppableProgressDlg {
     Q_OBJECT
 public:
     explicit CDataReceiveDlg(QWidget* parent = nullptr);
     QPushButton* StopButton() const { return m_stop; }
     QLabel* Text() const { return m_text; }
-    bool m_bStop = false;
-protected:
-    void reject() override;
 private:
     QLabel* m_text;
     QPushButton* m_stop;
