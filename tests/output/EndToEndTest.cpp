@@ -1,0 +1,317 @@
+// One print request from end to end: a label with a fixed text, a box and a
+// barcode is built in a document, saved to a label file, opened again into a
+// fresh document and printed with the Print command (3 copies) into a file
+// and to a TCP printer on 127.0.0.1. The stream that arrives is compared
+// line by line with the commands written by hand, and the active printer
+// profile must be the one from before the job.
+#include "app/VelkApp.h"
+#include "barcode/BarCode.h"
+#include "label/Box.h"
+#include "label/Text.h"
+#include "label/VelkDoc.h"
+#include "output/DocPrint.h"
+#include "output/Ping.h"
+#include "output/PrintJob.h"
+#include "platform/MessageService.h"
+#include "platform/SettingsStore.h"
+#include "tests/output/PrintTestSupport.h"
+#include "tests/support/FakePrinter.h"
+#include "tests/support/TestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace velk;
+using namespace velk::test;
+
+namespace {
+
+std::string Join(const std::vector<std::string>& lines)
+{
+    std::string s;
+    for (const std::string& l : lines)
+        s += l + "\r\n";
+    return s;
+}
+
+struct ProfileId {
+    std::string name, port, ip;
+    int model = 0, ipPort = 0;
+    friend bool operator==(const ProfileId&, const ProfileId&) = default;
+};
+std::ostream& operator<<(std::ostream& os, const ProfileId& p)
+{
+    return os << p.name << "|" << p.port << "|" << p.ip << ":" << p.ipPort << "|model " << p.model;
+}
+ProfileId ActiveProfile()
+{
+    const PrinterSettings& p = theApp.m_printer;
+    return {p.NomeStampante, p.Port, p.IPaddress, p.Model, p.IPport};
+}
+ProfileId StoredProfile(const std::string& section)
+{
+    SettingsStore& s = SettingsStore::Instance();
+    return {s.GetString(section, "NomeStampante", "?"), s.GetString(section, "Port", "?"),
+            s.GetString(section, "IPaddress", "?"), s.GetInt(section, "Model", -1), s.GetInt(section, "IPport", -1)};
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::signal(SIGPIPE, SIG_DFL);
+        SetIcmpSocketsDisabled(true);
+        FreshSettings();
+        RegisterBarcodeClasses();
+        theApp.ResetToConstructorValues();
+        theApp.m_bUnattendedOutput = 1;
+        folder = NewTempFolder("endtoend");
+    }
+    void TearDown() override
+    {
+        SetIcmpSocketsDisabled(false);
+        theApp.ResetToConstructorValues();
+        EXPECT_FALSE(PrintJobGuard::JobRunning());
+    }
+
+    // The active printer, with every setting the job lines depend on fixed.
+    void UsePrinter(int model, const std::string& port, int ipPort = 4001)
+    {
+        PrinterSettings& p = theApp.m_printer;
+        p.NomeStampante = "Dock 4";
+        p.Port = port;
+        p.IPaddress = "127.0.0.1";
+        p.IPport = ipPort;
+        p.Model = model;
+        p.PrinterSX = 0;
+        p.CaratteriSpec = 0;
+        p.FiltroCodici = 0;
+        p.LoopInf = 0;
+        p.PartenzaAut = 0;
+        p.CfgAbicarta = 0;
+        p.CfgAbicontrasto = 0;
+        p.CfgAbivelocita = 0;
+        p.CfgCustomcommandA.clear();
+        p.CfgCustomcommandB.clear();
+        p.OffsetAdj = 0;
+        p.Rs485On = 0;
+        p.Charset = 0;
+        p.StartPr = 0;
+        p.StartApp = 0;
+        p.Pick = 0;
+        p.Applicatore = 0;
+        p.Startprmode = 0;
+        p.Startprliv = 1;
+        p.Pickliv = 0;
+        p.Outauxliv = 1;
+        p.Startprtime = 7;
+        theApp.SavePrinterSettings("Printer");
+    }
+
+    // A 400 x 300 dot label on continuous paper at full resolution, printed
+    // turned by 180 degrees, with settings other than a new label's (so the
+    // job shows that they came through the file): a fixed text, a box and a
+    // Code 39 barcode. Saved through the document; returns the file's path.
+    std::string SaveLabel()
+    {
+        CVelkDoc doc;
+        doc.m_nResolution = 2;
+        doc.m_nWidth = 400;
+        doc.m_nLength = 300;
+        doc.m_nMaxX = 399;
+        doc.m_nMaxY = 289;
+        doc.m_nOffset = 10;
+        doc.m_nSpeed = 100;
+        doc.m_nContrast = 35;
+        doc.m_bContrastEnabled = 1;
+        doc.m_bReducedHeadEnergy = 1;
+        doc.m_nFeed = 12;
+        doc.m_nBackfeed = 6;
+        doc.m_bCutter = 1;
+        doc.m_nCopiesBeforeCut = 2;
+        doc.m_nPushButtonMode = 2;
+        doc.m_nTextAlignment = 0;
+        doc.m_nPrintEndSignal = 1;
+        doc.m_nMediaType = 1;
+        doc.m_bPreprinted = 1;
+        doc.m_bLabelTakenSensor = 1;
+        doc.m_bPrintAfterLastVariable = 0;
+        doc.m_bNoCopiesRequest = 0;
+        doc.m_nLayoutLetter = 'A';
+        doc.m_bRotate180 = 1;
+
+        auto* text = new CText(1);
+        text->m_nDataKind = DATA_FIXED;
+        text->m_nFont = 2;
+        text->m_nOrientation = 0;
+        text->m_nBaseExp = 1;
+        text->m_nHeightExp = 2;
+        text->m_strData = "LOT 42";
+        text->m_rect = Rect(141, 61, 181, 81);
+        text->RecalcExtent();
+        doc.AddObject(text);
+
+        auto* box = new CBox(2, 3);
+        box->m_rect = Rect(101, 201, 197, 251);
+        doc.AddObject(box);
+
+        auto* code = new CBarCode(3);
+        code->m_nSymbology = 6;   // "3/9"
+        code->m_nWide = 2;
+        code->m_nNarrow = 1;
+        code->m_nExp = 2;
+        code->m_nOrientation = 0;
+        code->m_bReadable = 0;
+        code->m_nHeight = 90;
+        code->m_strData = "A12";
+        code->SetBounds(61, 101, 0, 0);
+        doc.AddObject(code);
+
+        const std::string path = folder + "/Crate.vlk";
+        EXPECT_TRUE(doc.DoSave(path));
+        return path;
+    }
+
+    std::unique_ptr<CVelkDoc> OpenLabel(const std::string& path)
+    {
+        auto doc = std::make_unique<CVelkDoc>();
+        EXPECT_TRUE(doc->OnOpenDocument(path));
+        return doc;
+    }
+
+    // Prints the document with the Print command, 3 copies.
+    void Print(CVelkDoc& doc)
+    {
+        ui.printDialog = [](CPrintLabelDlg& d) {
+            d.m_nCopies = 3;
+            return true;
+        };
+        doc.OnPrintLabel();
+    }
+
+    ScriptedPrintUi ui;
+    RecordingOutputUi windows;
+    std::string folder;
+};
+
+// The job of the label above on an old-protocol model that sends the media
+// commands (model code 9): the settings, the end mark of continuous paper
+// (label length 300), the three objects and the quantity.
+std::vector<std::string> OldModelJob(const std::string& text, const std::string& box, const std::string& code)
+{
+    return {
+        "?67&1", "?69&1",
+        "?07&100", "?51&1", "?77&35", "?27&", "?81&0", "?08&12",
+        "?43&1", "?44&2", "?60&2", "?76&00000000", "?68&1",
+        "?06&+10",
+        "?83&0,0,0", "?83&0,1,0", "?83&0,2,0", "?83&0,3,0", "?83&1,0,0", "?83&1,1,0",
+        "?83&1,2,0", "?83&1,3,0", "?83&1,4,0", "?83&1,5,0", "?20&2,0", "?20&3,0",
+        "?12&1",
+        "?22&0,300,1,1,0",
+        text,
+        box,
+        "?09&2", "?10&1", "?11&2", "?13&3", code,
+        "?50&0",
+        "?14&3",
+    };
+}
+
+// Model code 9 at full resolution: maximum print width 416 x 2 = 832, so the
+// horizontal base is 832 - 399 - 42 = 391 and, with the offset of 10 dots,
+// the vertical base -51. Turned by 180 degrees, orientation 0 is rotation
+// code 1 and every object measures from its left and top: text (141, 61) ->
+// 532, 10; box (101, 201) -> 492, 150 with height 50, width 96, thickness 3;
+// barcode (61, 101) -> 452, 50.
+const std::string kOldText = "?52&10,532,10,2,12;LOT 42";
+const std::string kOldBox = "?46&492,150,50,96,3";
+const std::string kOldCode = "?52&11,452,50,6,90;A12";
+
+TEST_F(EndToEnd, ASavedLabelOpenedAgainPrintsIntoAFile)
+{
+    UsePrinter(9, "FILE");
+    const ProfileId before = ActiveProfile();
+    const std::string path = SaveLabel();
+    auto doc = OpenLabel(path);
+    ASSERT_EQ(doc->m_objects.GetCount(), 3);
+
+    ScopedMessageRecorder messages;
+    Print(*doc);
+
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(ui.printDialogs, 1);
+    const std::string expected = Join(OldModelJob(kOldText, kOldBox, kOldCode)) + "\r\n\r\n";
+    EXPECT_EQ(ReadFile(folder + "/Crate.out"), expected);
+    EXPECT_EQ(StoredProfile("Printer_tmp"), before);
+    EXPECT_EQ(StoredProfile("Printer"), before);
+    EXPECT_EQ(ActiveProfile(), before);
+}
+
+TEST_F(EndToEnd, ASavedLabelOpenedAgainPrintsToATcpPrinter)
+{
+    auto printer = FakePrinter::Tcp();
+    UsePrinter(9, "TCP/IP", printer->Port());
+    const ProfileId before = ActiveProfile();
+    const std::string path = SaveLabel();
+    auto doc = OpenLabel(path);
+
+    ScopedMessageRecorder messages;
+    Print(*doc);
+    ASSERT_TRUE(printer->WaitPeerClosed());
+
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(printer->Connections(), 1);
+    std::vector<std::string> lines = OldModelJob(kOldText, kOldBox, kOldCode);
+    lines.push_back("");
+    lines.push_back("");
+    EXPECT_EQ(printer->Lines(), lines);
+    EXPECT_EQ(printer->Received(), Join(OldModelJob(kOldText, kOldBox, kOldCode)) + "\r\n\r\n");
+    EXPECT_EQ(StoredProfile("Printer_tmp"), before);
+    EXPECT_EQ(ActiveProfile(), before);
+    EXPECT_FALSE(PrintJobGuard::JobRunning());
+}
+
+// Model code 12 is a new-protocol model; with "StileStampa" on the full
+// composer serves it. Maximum print width 408 x 2 = 816, horizontal base
+// 816 - 399 - 42 = 375; x and the box width are scaled by 0.125 x 7.52:
+// text 141 + 375 = 516 -> 485; box 101 + 375 = 476 -> 447, width 96 -> 90;
+// barcode 61 + 375 = 436 -> 409.
+TEST_F(EndToEnd, ANewModelWithOldStylePrintingGetsTheFullJob)
+{
+    UsePrinter(12, "FILE");
+    theApp.m_general.StileStampa = 1;
+    const ProfileId before = ActiveProfile();
+    const std::string path = SaveLabel();
+    auto doc = OpenLabel(path);
+
+    ScopedMessageRecorder messages;
+    Print(*doc);
+
+    EXPECT_TRUE(messages.shown.empty());
+    const std::vector<std::string> lines = {
+        "?A2&1,0", "?A2&2,0",
+        "?A2&4,0", "?A2&17,0", "?A2&5,0", "?A2&7,0", "?A2&8,0", "?A2&9,1", "?A2&10,0", "?A2&11,1", "?A2&12,7",
+        "?67&1", "?69&1",
+        "?07&100", "?51&1", "?77&35", "?27&", "?81&0", "?08&12", "?63&6",
+        "?43&1", "?44&2", "?60&2", "?76&00000000", "?68&1",
+        "?06&+10",
+        "?66&1",
+        "?83&0,0,0", "?83&0,1,0", "?83&0,2,0", "?83&0,3,0", "?83&1,0,0", "?83&1,1,0",
+        "?83&1,2,0", "?83&1,3,0", "?83&1,4,0", "?83&1,5,0", "?20&2,0", "?20&3,0",
+        "?12&1",
+        "?22&0,300,1,1,0",
+        "?52&10,485,10,2,12;LOT 42",
+        "?46&447,150,50,90,3",
+        "?09&2", "?10&1", "?11&2", "?13&3", "?52&11,409,50,6,90;A12",
+        "?50&0",
+        "?14&3",
+    };
+    EXPECT_EQ(ReadFile(folder + "/Crate.out"), Join(lines) + "\r\n\r\n");
+    EXPECT_EQ(StoredProfile("Printer_tmp"), before);
+    EXPECT_EQ(ActiveProfile(), before);
+}
+
+} // namespace
