@@ -133,8 +133,6 @@ bool CPortSocket::SendAll(const void* data, size_t size)
         }
         if (n == 0) {
             if (m_stallLimit != 0 && velk::GetClock().TickCount() - lastProgress >= m_stallLimit) {
-                // What is still queued will not reach the printer: drop the
-                // connection at once instead of lingering over it.
                 m_lastError = ETIMEDOUT;
                 Ended();
                 return false;
@@ -163,18 +161,17 @@ void CPortSocket::OnReceive()
     long n = velk::ReceiveSome(m_fd, block, kReceiveStep);
     if (n > 0) {
         const size_t size = static_cast<size_t>(n);
-        for (size_t i = 0; i < size; ++i)
-            if (block[i] == '\0')
-                block[i] = '\x01';
         m_nReceived += n;
         // Only the newest bytes are kept: the callers read answers of a few
         // hundred bytes, and a printer that never stops must not fill the
         // memory.
         const size_t keep = std::min(size, kReceivedTextLimit);
+        char* kept = block + (size - keep);
+        std::replace(kept, kept + keep, '\0', '\x01');
         const size_t total = m_strReceived.size() + keep;
         if (total > kReceivedTextLimit)
             m_strReceived.erase(0, total - kReceivedTextLimit);
-        m_strReceived.append(block + (size - keep), keep);
+        m_strReceived.append(kept, keep);
         return;
     }
     if (n == 0) {
@@ -213,16 +210,15 @@ bool CPortSocket::Close()
             Ended();
             return m_unsent == 0;
         }
-        long queued = velk::UnacknowledgedBytes(m_fd);
-        long unsent = queued - (m_sendingShut && queued > 0 ? 1 : 0);
+        const long queued = velk::UnacknowledgedBytes(m_fd);
         const uint32_t now = clock.TickCount();
         if (queued >= 0 && (lastQueued < 0 || queued < lastQueued)) {
             lastQueued = queued;
             lastProgress = now;
         }
-        const uint32_t limit = queued >= 0 && unsent == 0 ? kCloseGraceMs : CloseWaitLimit();
-        if (now - lastProgress >= limit) {
-            if (queued >= 0 && unsent == 0) {
+        const bool allTaken = queued >= 0 && Unsent(queued) == 0;
+        if (now - lastProgress >= (allTaken ? kCloseGraceMs : CloseWaitLimit())) {
+            if (allTaken) {
                 // Everything has been taken; the printer keeps its end open.
                 m_unsent = 0;
                 Drop();
@@ -240,14 +236,19 @@ bool CPortSocket::Close()
     }
 }
 
+long CPortSocket::Unsent(long unacknowledged) const
+{
+    // After the shutdown the end-of-stream mark counts as one more byte.
+    if (unacknowledged > 0 && m_sendingShut)
+        --unacknowledged;
+    return std::max(unacknowledged, 0L);
+}
+
 void CPortSocket::Ended()
 {
     if (m_fd < 0)
         return;
-    long queued = velk::UnacknowledgedBytes(m_fd);
-    if (queued > 0 && m_sendingShut)
-        --queued;   // the end-of-stream mark
-    m_unsent = std::max(queued, 0L);
+    m_unsent = Unsent(velk::UnacknowledgedBytes(m_fd));
     // What is still queued will not reach the printer: drop it at once
     // instead of lingering over it.
     if (m_unsent > 0)

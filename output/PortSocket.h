@@ -92,10 +92,13 @@ public:
     std::string m_strReceived;
 
 private:
-    // Notes what the connection leaves undelivered as it ends, then closes
-    // the descriptor at once.
+    // Notes what the connection leaves undelivered as it ends (what is
+    // still queued is then dropped at once, not lingered over) and closes it.
     void Ended();
+    // Closes the descriptor, nothing more.
     void Drop();
+    // The bytes of the job among those not acknowledged (0 when unknown).
+    long Unsent(long unacknowledged) const;
 
     int m_fd = -1;
     int m_lastError = 0;

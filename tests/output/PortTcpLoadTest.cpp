@@ -26,6 +26,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -385,6 +386,7 @@ struct EndCase {
     const char* name;
     bool reset;            // the printer resets at the third pump of the close; otherwise it stays silent
     const char* failure;   // what the port's message says
+    friend void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TcpJobEnd : public TcpLoad, public ::testing::WithParamInterface<EndCase> {};
