@@ -57,19 +57,16 @@ public:
     // while the queue keeps draining (it gives up once nothing more has left
     // for the stall limit, or for kCloseWaitMs without one), and at most
     // kCloseGraceMs more for the printer's close once everything has been
-    // taken. True when
-    // every byte sent reached the printer (also when already closed, unless
-    // the connection had ended with bytes still queued); otherwise false
-    // with LastError(): ETIMEDOUT when the printer took nothing more for that
-    // long, or why the connection ended. Bytes still queued are then dropped
-    // at once.
+    // taken. True when every byte sent reached the printer (also when already
+    // closed, unless the connection had ended with bytes still queued);
+    // otherwise false with LastError(): ETIMEDOUT when the printer took
+    // nothing more for that long, or why the connection ended. Bytes still
+    // queued are then dropped at once.
     bool Close();
     static constexpr uint32_t kCloseWaitMs = 10000;
     static constexpr uint32_t kCloseGraceMs = 1000;
     // How long Close waits for the queue to move (ms of the program's clock).
     uint32_t CloseWaitLimit() const { return m_stallLimit != 0 ? m_stallLimit : kCloseWaitMs; }
-    // The bytes that had not reached the printer when the connection ended.
-    long UnsentAtEnd() const { return m_unsent; }
     bool IsOpen() const { return m_fd >= 0; }
     // True once the printer has closed the connection or it broke.
     bool PeerClosed() const { return m_peerClosed; }
@@ -105,6 +102,6 @@ private:
     bool m_peerClosed = false;
     uint32_t m_stallLimit = 0;
     bool m_sendingShut = false;
-    long m_unsent = 0;
+    long m_unsent = 0;   // what had not reached the printer when the connection ended
     std::vector<char> m_step;
 };

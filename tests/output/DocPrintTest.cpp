@@ -634,6 +634,47 @@ TEST_F(PrintFrame, ATcpPrinterThatStopsReadingEndsTheJobAfterTheStallLimit)
     EXPECT_FALSE(PrintJobGuard::JobRunning());
 }
 
+TEST_F(PrintFrame, ATcpPrinterThatResetsBeforeTakingTheEndOfTheJobEndsItWithAMessage)
+{
+    // The whole job fits into the system's buffers, but the printer reads
+    // none of it and resets the connection while the port closes.
+    auto printer = FakePrinter::Tcp();
+    printer->SetRecording(false);
+    UsePrinter("Line T", "TCP/IP", 2, printer->Port());
+    theApp.SavePrinterSettings("Printer");
+    before = ActiveId();
+    CPrinterPort port;
+    int copies = 0;
+    std::unique_ptr<PrintProgressWindow> window = doc->BeginPrintJob(&port, &copies, true, false);
+    ASSERT_NE(window, nullptr);
+    printer->SetReading(false);
+    const std::string block(1 << 20, 'g');
+    port.WriteBuffer(block.data(), static_cast<int>(block.size()));
+    doc->SendQuantity(&port, 999999);
+    ASSERT_FALSE(port.Failed()) << port.FailureText();
+    ScopedFakeClock clock;
+    ScopedPump pump;
+    int pumps = 0;
+    pump.hook = [&](int) {
+        clock.Advance(100);
+        // The first pump follows the closing lines; the next ones are the
+        // close's.
+        if (++pumps == 3) {
+            printer->Disconnect();
+            ::usleep(20000);
+        }
+    };
+    ScopedMessageRecorder messages;
+    doc->EndPrintJob(&port);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].textId, 24101);
+    EXPECT_NE(messages.shown[0].text.find("TCP/IP"), std::string::npos) << messages.shown[0].text;
+    EXPECT_NE(messages.shown[0].text.find("before it had taken all data"), std::string::npos)
+        << messages.shown[0].text;
+    EXPECT_EQ(ActiveId(), before);
+    EXPECT_FALSE(PrintJobGuard::JobRunning());
+}
+
 // ---------------------------------------------------------------------------
 // One job at a time.
 
