@@ -13,13 +13,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
 namespace {
-constexpr size_t kReceiveBlock = 4096;
 // While the printer's receive window is full, the send waits in slices of
-// this many milliseconds and pumps messages between them.
+// this many milliseconds and pumps messages between them; so does the wait
+// for the printer's close.
 constexpr int kSendSliceMs = 20;
 } // namespace
 
@@ -29,8 +30,11 @@ CPortSocket::~CPortSocket() { Close(); }
 
 bool CPortSocket::Create()
 {
-    Close();
+    Drop();
     m_peerClosed = false;
+    m_sendingShut = false;
+    m_unsent = 0;
+    m_lastError = 0;
     m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (m_fd < 0) {
         m_lastError = errno;
@@ -124,16 +128,13 @@ bool CPortSocket::SendAll(const void* data, size_t size)
         if (n < 0) {
             m_lastError = errno;
             m_peerClosed = true;
-            Close();
+            Ended();
             return false;
         }
         if (n == 0) {
             if (m_stallLimit != 0 && velk::GetClock().TickCount() - lastProgress >= m_stallLimit) {
-                // What is still queued will not reach the printer: drop the
-                // connection at once instead of lingering over it.
                 m_lastError = ETIMEDOUT;
-                SetLinger(0);
-                Close();
+                Ended();
                 return false;
             }
             // The printer is not reading: wait for room, keeping the
@@ -152,45 +153,113 @@ bool CPortSocket::SendAll(const void* data, size_t size)
 
 void CPortSocket::OnReceive()
 {
-    char block[kReceiveBlock];
-    while (m_fd >= 0) {
-        long n = velk::ReceiveSome(m_fd, block, sizeof block);
-        if (n > 0) {
-            for (long i = 0; i < n; ++i)
-                if (block[i] == '\0')
-                    block[i] = '\x01';
-            m_strReceived.append(block, static_cast<size_t>(n));
-            m_nReceived += static_cast<int>(n);
-            continue;
-        }
-        if (n == 0) {
-            // The printer closed the connection.
-            m_peerClosed = true;
-            m_lastError = EPIPE;
-            Close();
-            return;
-        }
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
-            return;
-        int error = errno;
-        m_lastError = error;
-        m_peerClosed = true;
-        Close();
-        velk::MessageBoxText(velk::FormatC("Error number is %d", error), velk::MB_OK);
+    if (m_fd < 0)
         return;
+    if (m_step.size() < kReceiveStep)
+        m_step.resize(kReceiveStep);
+    char* block = m_step.data();
+    long n = velk::ReceiveSome(m_fd, block, kReceiveStep);
+    if (n > 0) {
+        const size_t size = static_cast<size_t>(n);
+        m_nReceived += n;
+        // Only the newest bytes are kept: the callers read answers of a few
+        // hundred bytes, and a printer that never stops must not fill the
+        // memory.
+        const size_t keep = std::min(size, kReceivedTextLimit);
+        char* kept = block + (size - keep);
+        std::replace(kept, kept + keep, '\0', '\x01');
+        const size_t total = m_strReceived.size() + keep;
+        if (total > kReceivedTextLimit)
+            m_strReceived.erase(0, total - kReceivedTextLimit);
+        m_strReceived.append(kept, keep);
+        return;
+    }
+    if (n == 0) {
+        // The printer closed the connection.
+        m_peerClosed = true;
+        m_lastError = EPIPE;
+        Ended();
+        return;
+    }
+    if (errno == EAGAIN || errno == EWOULDBLOCK)
+        return;
+    int error = errno;
+    m_lastError = error;
+    m_peerClosed = true;
+    Ended();
+    velk::MessageBoxText(velk::FormatC("Error number is %d", error), velk::MB_OK);
+}
+
+bool CPortSocket::Close()
+{
+    if (m_fd < 0)
+        return m_unsent == 0;
+    m_sendingShut = ::shutdown(m_fd, SHUT_WR) == 0;
+    velk::Clock& clock = velk::GetClock();
+    uint32_t lastProgress = clock.TickCount();
+    long lastQueued = -1;
+    if (m_step.size() < kReceiveStep)
+        m_step.resize(kReceiveStep);
+    for (;;) {
+        long n = velk::ReceiveSome(m_fd, m_step.data(), kReceiveStep);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+            // The printer closed its end (or the connection broke): what it
+            // had not taken by then is lost.
+            m_lastError = n == 0 ? EPIPE : errno;
+            m_peerClosed = true;
+            Ended();
+            return m_unsent == 0;
+        }
+        const long queued = velk::UnacknowledgedBytes(m_fd);
+        const uint32_t now = clock.TickCount();
+        if (queued >= 0 && (lastQueued < 0 || queued < lastQueued)) {
+            lastQueued = queued;
+            lastProgress = now;
+        }
+        const bool allTaken = queued >= 0 && Unsent(queued) == 0;
+        if (now - lastProgress >= (allTaken ? kCloseGraceMs : CloseWaitLimit())) {
+            if (allTaken) {
+                // Everything has been taken; the printer keeps its end open.
+                m_unsent = 0;
+                Drop();
+                return true;
+            }
+            m_lastError = ETIMEDOUT;
+            Ended();
+            return false;
+        }
+        // What the printer says now goes unread; while it says nothing, wait
+        // a little for it.
+        if (n < 0)
+            velk::WaitFd(m_fd, false, kSendSliceMs);
+        velk::PumpMessages();
     }
 }
 
-void CPortSocket::Close()
+long CPortSocket::Unsent(long unacknowledged) const
+{
+    // After the shutdown the end-of-stream mark counts as one more byte.
+    if (unacknowledged > 0 && m_sendingShut)
+        --unacknowledged;
+    return std::max(unacknowledged, 0L);
+}
+
+void CPortSocket::Ended()
 {
     if (m_fd < 0)
         return;
-    // Unread bytes at close would make the system reset the connection and
-    // could cost the printer the end of the job: take them first.
-    char scratch[kReceiveBlock];
-    while (velk::ReceiveSome(m_fd, scratch, sizeof scratch) > 0) {
-    }
-    ::shutdown(m_fd, SHUT_RDWR);
+    m_unsent = Unsent(velk::UnacknowledgedBytes(m_fd));
+    // What is still queued will not reach the printer: drop it at once
+    // instead of lingering over it.
+    if (m_unsent > 0)
+        SetLinger(0);
+    Drop();
+}
+
+void CPortSocket::Drop()
+{
+    if (m_fd < 0)
+        return;
     ::close(m_fd);
     m_fd = -1;
 }

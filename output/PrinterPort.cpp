@@ -65,6 +65,12 @@ void ShowError(int textId, const std::string& text, const std::string& caption)
 // depend on the device, not on the program's clock, so they sleep for real.
 void RestBriefly() { ::usleep(1000); }
 
+// The failure of a printer that took nothing for the limit (ms).
+std::string NoDataText(uint32_t limitMs)
+{
+    return velk::FormatC("the printer has taken no data for %u seconds", limitMs / 1000);
+}
+
 bool StartsWith(const std::string& s, const char* prefix)
 {
     return s.compare(0, std::strlen(prefix), prefix) == 0;
@@ -307,8 +313,15 @@ void CPrinterPort::Close()
 {
     const PortKind kind = m_nKind;
     Flush();
-    if (kind == PORT_TCPIP && m_pSocket)
-        m_pSocket->OnReceive();
+    // The job has reached a network printer only once it has taken every
+    // byte before the connection ended.
+    if (kind == PORT_TCPIP && m_pSocket && !m_pSocket->Close()) {
+        const int error = m_pSocket->LastError();
+        if (error == ETIMEDOUT)
+            Fail(NoDataText(m_pSocket->CloseWaitLimit()), 0);
+        else
+            Fail("the printer closed the connection before it had taken all data", error == EPIPE ? 0 : error);
+    }
     Release();
 }
 
@@ -467,7 +480,7 @@ bool CPrinterPort::SendStored(bool all)
         m_store.clear();
         int error = m_pSocket->LastError();
         if (error == ETIMEDOUT)
-            Fail(velk::FormatC("the printer has taken no data for %u seconds", m_nStallLimit / 1000), 0);
+            Fail(NoDataText(m_nStallLimit), 0);
         else
             Fail(error == EPIPE || error == ECONNRESET ? "the printer closed the connection"
                                                        : "the data could not be sent",
@@ -577,7 +590,7 @@ bool CPrinterPort::Stalled(uint32_t lastProgress)
 {
     if (m_nStallLimit == 0 || velk::GetClock().TickCount() - lastProgress < m_nStallLimit)
         return false;
-    Fail(velk::FormatC("the printer has taken no data for %u seconds", m_nStallLimit / 1000), 0);
+    Fail(NoDataText(m_nStallLimit), 0);
     return true;
 }
 

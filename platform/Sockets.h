@@ -28,6 +28,12 @@ long SendSome(int fd, const void* data, size_t size);
 // another errno on failure.
 long ReceiveSome(int fd, void* data, size_t size);
 
+// The bytes sent that the peer has not acknowledged yet (SIOCOUTQ; after a
+// shutdown of the sending direction the end-of-stream mark counts as one
+// byte); -1 on failure (errno set). A connection that ended keeps the count
+// it had at its end.
+long UnacknowledgedBytes(int fd);
+
 // Waits up to timeoutMs (-1 without limit) for a descriptor to become
 // readable or writable; 1 ready, 0 time-out, -1 failure.
 int WaitFd(int fd, bool forWriting, int timeoutMs);

@@ -124,6 +124,20 @@ protected:
         doc->AddObject(object);
         return object;
     }
+    // A job begun on a TCP printer that, once connected, reads nothing.
+    std::unique_ptr<FakePrinter> BeginJobOnSilentTcpPrinter(CPrinterPort& port,
+                                                            std::unique_ptr<PrintProgressWindow>& window)
+    {
+        auto printer = FakePrinter::Tcp();
+        printer->SetRecording(false);
+        UsePrinter("Line T", "TCP/IP", 2, printer->Port());
+        theApp.SavePrinterSettings("Printer");
+        before = ActiveId();
+        int copies = 0;
+        window = doc->BeginPrintJob(&port, &copies, true, false);
+        printer->SetReading(false);
+        return printer;
+    }
     std::string OutputFile() const { return ReadFile(labels + "/Pallet.out"); }
     bool OutputFileExists() const { return ::access((labels + "/Pallet.out").c_str(), F_OK) == 0; }
 
@@ -603,16 +617,10 @@ TEST_F(PrintFrame, ASerialPrinterHoldingXoffEndsTheJobAfterTheStallLimit)
 
 TEST_F(PrintFrame, ATcpPrinterThatStopsReadingEndsTheJobAfterTheStallLimit)
 {
-    auto printer = FakePrinter::Tcp();
-    printer->SetRecording(false);
-    UsePrinter("Line T", "TCP/IP", 2, printer->Port());
-    theApp.SavePrinterSettings("Printer");
-    before = ActiveId();
     CPrinterPort port;
-    int copies = 0;
-    std::unique_ptr<PrintProgressWindow> window = doc->BeginPrintJob(&port, &copies, true, false);
+    std::unique_ptr<PrintProgressWindow> window;
+    auto printer = BeginJobOnSilentTcpPrinter(port, window);
     ASSERT_NE(window, nullptr);
-    printer->SetReading(false);
     ScopedFakeClock clock;
     ScopedPump pump;
     pump.hook = [&](int) { clock.Advance(1000); };
@@ -630,6 +638,41 @@ TEST_F(PrintFrame, ATcpPrinterThatStopsReadingEndsTheJobAfterTheStallLimit)
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].textId, 24101);
     EXPECT_NE(messages.shown[0].text.find("60 seconds"), std::string::npos) << messages.shown[0].text;
+    EXPECT_EQ(ActiveId(), before);
+    EXPECT_FALSE(PrintJobGuard::JobRunning());
+}
+
+TEST_F(PrintFrame, ATcpPrinterThatResetsBeforeTakingTheEndOfTheJobEndsItWithAMessage)
+{
+    // The whole job fits into the system's buffers, but the printer reads
+    // none of it and resets the connection while the port closes.
+    CPrinterPort port;
+    std::unique_ptr<PrintProgressWindow> window;
+    auto printer = BeginJobOnSilentTcpPrinter(port, window);
+    ASSERT_NE(window, nullptr);
+    const std::string block(1 << 20, 'g');
+    port.WriteBuffer(block.data(), static_cast<int>(block.size()));
+    doc->SendQuantity(&port, 999999);
+    ASSERT_FALSE(port.Failed()) << port.FailureText();
+    ScopedFakeClock clock;
+    ScopedPump pump;
+    int pumps = 0;
+    pump.hook = [&](int) {
+        clock.Advance(100);
+        // The first pump follows the closing lines; the next ones are the
+        // close's.
+        if (++pumps == 3) {
+            printer->Disconnect();
+            ::usleep(20000);
+        }
+    };
+    ScopedMessageRecorder messages;
+    doc->EndPrintJob(&port);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].textId, 24101);
+    EXPECT_NE(messages.shown[0].text.find("TCP/IP"), std::string::npos) << messages.shown[0].text;
+    EXPECT_NE(messages.shown[0].text.find("before it had taken all data"), std::string::npos)
+        << messages.shown[0].text;
     EXPECT_EQ(ActiveId(), before);
     EXPECT_FALSE(PrintJobGuard::JobRunning());
 }
