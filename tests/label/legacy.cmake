@@ -1,0 +1,8 @@
+# The legacy counter and clock objects of old label files and their
+# conversion, with the real text and barcode classes.
+velk_test(label_legacy_tests
+  SOURCES
+    LegacyFixtures.cpp
+    LegacyObjectsTest.cpp
+  DEPS label barcode output
+)
