@@ -4,5 +4,6 @@ velk_test(label_legacy_tests
   SOURCES
     LegacyFixtures.cpp
     LegacyObjectsTest.cpp
-  DEPS label barcode output
+    LegacyPrintTest.cpp
+  DEPS output barcode label velk_fakeprinter
 )
