@@ -42,6 +42,17 @@ std::string ObjectList(const std::vector<ListEntry>& objects)
     return out;
 }
 
+std::string Version300File(const std::vector<ListEntry>& objects)
+{
+    // Serial port to push-button mode (10 words), resolution, then as the
+    // old generations up to the model word.
+    std::string h = W(300);
+    for (int i = 0; i < 10; ++i)
+        h += W(0);
+    h += W(2) + W(600) + W(400) + W(0) + W(80) + W(0) + W(1) + W(2) + W(0) + W(0) + W(0) + W(kModelCode);
+    return h + ObjectList(objects);
+}
+
 std::string TxCounterRecord(unsigned orientation, unsigned fontWord, unsigned start)
 {
     return W(orientation) + W(fontWord) + W(2) + W(1) + W(start) + W(1) + W(65535) + W(5) + W(2) + W(1) + W(4) +

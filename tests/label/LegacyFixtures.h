@@ -35,6 +35,10 @@ inline std::string OldFile(int generation, const std::vector<ListEntry>& objects
     return OldHeader(generation) + ObjectList(objects);
 }
 
+// A file of version 300 with the same header values (model code 9 in the
+// model word; the counts in two words) and the list.
+std::string Version300File(const std::vector<ListEntry>& objects);
+
 // The records, with the values the tests vary as arguments.
 // Orientation 1, font word 0x0103 (font 3, inverse in the high byte), Exp.
 // 2 x 1, start 65535, minimum 1, maximum 65535, increment 5, repeat 2,

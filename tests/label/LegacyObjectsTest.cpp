@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageService.h"
 #include "tests/label/LegacyFixtures.h"
+#include "tests/label/ReadLabel.h"
 #include "tests/support/TestKit.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <sstream>
 
 using namespace legacytest;
+using labeltest::ReadInto;
 
 namespace {
 
@@ -59,17 +61,6 @@ std::vector<std::string> DescribeAll(CVelkDoc& doc)
     for (CVel* object : doc.m_objects)
         lines.push_back(Describe(object));
     return lines;
-}
-
-bool ReadInto(CVelkDoc& doc, const std::string& bytes)
-{
-    velk::Archive ar(bytes.data(), bytes.size());
-    try {
-        doc.Serialize(ar);
-        return true;
-    } catch (const velk::ArchiveException&) {
-        return false;
-    }
 }
 
 class LegacyObjects : public ::testing::Test {
@@ -235,17 +226,6 @@ TEST_F(LegacyObjects, ConvertedLabelsSavedAs410ReadBackTheSame)
         EXPECT_EQ(DescribeAll(again), kAllConverted);
         EXPECT_EQ(again.LabelBytes(410), saved);
     }
-}
-
-// Version 300: the header up to the model word (model code 9), then the
-// list.
-std::string Version300File(const std::vector<ListEntry>& objects)
-{
-    std::string h = W(300);
-    for (int i = 0; i < 10; ++i)
-        h += W(0);
-    h += W(2) + W(600) + W(400) + W(0) + W(80) + W(0) + W(1) + W(2) + W(0) + W(0) + W(0) + W(kModelCode);
-    return h + ObjectList(objects);
 }
 
 TEST_F(LegacyObjects, AFileOfVersion300KeepsItsLegacyObjectsAndWritesThemBack)
