@@ -11,6 +11,7 @@
 #include "platform/Archive.h"
 #include "platform/Clock.h"
 #include "platform/MessageService.h"
+#include "platform/RecordingCanvas.h"
 #include "tests/label/LegacyFixtures.h"
 #include "tests/label/ReadLabel.h"
 #include "tests/support/TestKit.h"
@@ -241,10 +242,19 @@ TEST_F(LegacyObjects, AFileOfVersion300KeepsItsLegacyObjectsAndWritesThemBack)
     EXPECT_EQ(types, (std::vector<int>{32788, 32820, 32818, 32822, 32817, 32789, 32821, 32819}));
     // Text variants 0; barcode variants by orientation (1, 0, 2).
     EXPECT_EQ(masks, (std::vector<int>{0, 0, 0, 0, 0, 160, 80, 80}));
-    for (CVel* object : doc.m_objects) {
-        EXPECT_FALSE(object->IsVariable());
-        EXPECT_EQ(dynamic_cast<CLegacyObject*>(object) != nullptr, true);
-    }
+    // They draw and print nothing.
+    velk::RecordingCanvas canvas;
+    const std::string printed = velk::test::CaptureFileOutput([&](CPrinterPort& port) {
+        for (CVel* object : doc.m_objects) {
+            int field = 0, counter = 0, clock = 0, var = 0;
+            object->Draw(canvas, 100);
+            object->WritePrintCommands(port, field, counter, clock, 191, -41, 0, 832, 1600, 599, 399, 180, 0, var);
+            EXPECT_EQ(field + counter + clock + var, 0);
+            EXPECT_FALSE(object->IsVariable());
+        }
+    });
+    EXPECT_TRUE(canvas.calls.empty());
+    EXPECT_EQ(printed, "");
     // Saved as 4.10, the records follow the header as they were read.
     const std::string saved = doc.LabelBytes(410);
     const std::string records = ObjectList(list);
