@@ -69,6 +69,17 @@ Legacy& As(CVel& object)
     return *legacy;
 }
 
+// A clock text by CText::InitFromRtc or CText::InitFromUpdTime, which take
+// the same values.
+using ClockSetUp = void (CText::*)(int, int, int, int, int, int, int, int, int, int);
+std::unique_ptr<CVel> ClockText(const velk::Rect& r, const LegacyClockFields& k, ClockSetUp setUp)
+{
+    auto text = NewText();
+    (text.get()->*setUp)(r.left, r.top, r.right, r.bottom, k.orientation, k.font, Flag(k.inverse), k.baseExp,
+                         k.heightExp, k.format);
+    return text;
+}
+
 // The replacement of a legacy object, or null for any other object.
 std::unique_ptr<CVel> MakeReplacement(CVel& object)
 {
@@ -104,20 +115,10 @@ std::unique_ptr<CVel> MakeReplacement(CVel& object)
                                   c.direction, c.digits, c.letters, c.letterRepeat, c.letterDirection);
         return text;
     }
-    case TYPE_RTC: {
-        const LegacyClockFields& k = As<CRtc>(object).m_clock;
-        auto text = NewText();
-        text->InitFromRtc(r.left, r.top, r.right, r.bottom, k.orientation, k.font, Flag(k.inverse), k.baseExp,
-                          k.heightExp, k.format);
-        return text;
-    }
-    case TYPE_UPD_TIME: {
-        const LegacyClockFields& k = As<CUpdTime>(object).m_clock;
-        auto text = NewText();
-        text->InitFromUpdTime(r.left, r.top, r.right, r.bottom, k.orientation, k.font, Flag(k.inverse), k.baseExp,
-                              k.heightExp, k.format);
-        return text;
-    }
+    case TYPE_RTC:
+        return ClockText(r, As<CRtc>(object).m_clock, &CText::InitFromRtc);
+    case TYPE_UPD_TIME:
+        return ClockText(r, As<CUpdTime>(object).m_clock, &CText::InitFromUpdTime);
     case TYPE_BC_COUNTER: {
         const CBcCounter& o = As<CBcCounter>(object);
         const LegacyBarFields& b = o.m_bar;
