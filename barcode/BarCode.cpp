@@ -328,6 +328,10 @@ void CBarCode::InitFromBarCounter16(int left, int top, int right, int bottom, in
     m_nCtDirection = direction;
     m_nCtDigits = digits;
     CheckRecord();
+    // The counter's values are arguments of its command, separated by commas.
+    for (const std::string* value : {&m_strCtStart, &m_strCtMin, &m_strCtMax, &m_strCtIncrement})
+        if (!velk::IsCounterDigits(*value))
+            RefuseRecord("barcode counter value other than digits");
     SetHandleMaskByOrientation();
     m_strData = ComposeData();
     RebuildSymbol();

@@ -127,8 +127,9 @@ public:
     // Right and bottom of m_rect from the symbol width and the height
     // (without the readable band); the handle mask by orientation.
     virtual void UpdateExtent();
-    // The counter objects of the oldest files. A symbology outside the
-    // tables throws velk::ArchiveException.
+    // The counter objects of the oldest files. A value that the record
+    // would refuse (CheckRecord), an old index above 22 or a counter value
+    // other than digits throws velk::ArchiveException.
     virtual void InitFromBarCounter(int left, int top, int right, int bottom, int orientation, int oldSymbology,
                                     int readable, int narrow, int wide, int exp, int height, int start,
                                     int minimum, int maximum, int increment, int repeat, int direction,

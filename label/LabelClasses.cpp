@@ -11,6 +11,7 @@
 #include "label/Box.h"
 #include "label/Ellipse.h"
 #include "label/FillArea.h"
+#include "label/LegacyObject.h"
 #include "label/Line.h"
 
 void RegisterLabelClasses(VelClassRegistry& registry)
@@ -20,4 +21,5 @@ void RegisterLabelClasses(VelClassRegistry& registry)
     registry.Register(LineClassInfo());
     registry.Register(FillAreaClassInfo());
     registry.Register(EllipseClassInfo());
+    RegisterLegacyClasses(registry);
 }

@@ -75,6 +75,8 @@ std::string FitCounterNumber(const std::string& number, size_t width)
     return number.size() > width ? number.substr(number.size() - width) : PadCounterNumber(number, width);
 }
 
+bool IsCounterDigits(const std::string& text) { return text.find_first_not_of("0123456789") == std::string::npos; }
+
 std::string JoinCounterParts(int combination, const std::string& number, const std::string& letters)
 {
     switch (combination) {

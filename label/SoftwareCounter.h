@@ -49,6 +49,11 @@ std::string PadCounterNumber(const std::string& number, size_t width);
 // cut to its last "width" characters.
 std::string FitCounterNumber(const std::string& number, size_t width);
 
+// Only the digits 0 to 9 (an empty text too): what the start, minimum,
+// maximum and increment of a printer counter may hold, since its command
+// separates them by commas.
+bool IsCounterDigits(const std::string& text);
+
 // Number and letters by the combination: 1 the letters, 2 number then
 // letters, 3 letters then number, any other the number.
 std::string JoinCounterParts(int combination, const std::string& number, const std::string& letters);

@@ -410,7 +410,7 @@ void CText::CheckLoadedRanges() const
     // The printer counter's values are arguments of its command, separated
     // by commas: only digits may stand in them.
     for (const std::string* value : {&m_strCounterStart, &m_strCounterMin, &m_strCounterMax, &m_strCounterIncrement})
-        if (value->find_first_not_of("0123456789") != std::string::npos)
+        if (!velk::IsCounterDigits(*value))
             RefuseRecord("counter value");
 }
 
@@ -494,6 +494,9 @@ void CText::RecalcExtent()
 void CText::SetDataText(const std::string& text) { m_strData = text; }
 
 // ---------------------------------------------------------------- legacy set-up
+//
+// The values come from the records of old files: each set-up refuses what
+// the text's own record would refuse, before the display text is measured.
 
 void CText::SetLegacyCommon(int left, int top, int right, int bottom, int orientation, int font, int inverse,
                             int baseExp, int heightExp)
@@ -529,6 +532,7 @@ void CText::InitFromTxCounter16(int left, int top, int right, int bottom, int or
     m_nCounterRepeat = static_cast<unsigned>(repeat);
     m_nCounterDirection = direction;
     m_nCounterDigits = digits;
+    CheckLoadedRanges();
     m_strData = ComputeDisplayText();
 }
 
@@ -548,6 +552,7 @@ void CText::InitFromTxCounterSW(int left, int top, int right, int bottom, int or
     m_strSwLetters = letters;
     m_nSwLetterRepeat = letterRepeat;
     m_nSwLetterDirection = letterDirection;
+    CheckLoadedRanges();
     m_strData = ComputeDisplayText();
 }
 
@@ -557,6 +562,7 @@ void CText::InitFromRtc(int left, int top, int right, int bottom, int orientatio
     SetLegacyCommon(left, top, right, bottom, orientation, font, inverse, baseExp, heightExp);
     m_nDataKind = DATA_PRINTER_CLOCK;
     m_nPrinterClockFormat = format;
+    CheckLoadedRanges();
     m_strData = ComputeDisplayText();
 }
 
@@ -566,6 +572,7 @@ void CText::InitFromUpdTime(int left, int top, int right, int bottom, int orient
     SetLegacyCommon(left, top, right, bottom, orientation, font, inverse, baseExp, heightExp);
     m_nDataKind = DATA_PC_TIME;
     m_nPcClockFormat = format;
+    CheckLoadedRanges();
     m_strData = ComputeDisplayText();
 }
 

@@ -110,7 +110,9 @@ public:
 
     // Legacy set-up (the counters and clocks of old files): the rectangle,
     // orientation, font, inverse flag, magnifications, the kind's values;
-    // each ends with m_strData = ComputeDisplayText().
+    // each ends with m_strData = ComputeDisplayText(). A value that the
+    // text's record would refuse throws velk::ArchiveException (BadFormat)
+    // before the text is measured.
     virtual void InitFromTxCounter(int left, int top, int right, int bottom, int orientation, int font, int inverse,
                                    int baseExp, int heightExp, int start, int minimum, int maximum, int increment,
                                    int repeat, int direction, int digits);

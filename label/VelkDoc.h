@@ -301,7 +301,9 @@ public:
     // Notification 128.
     void OnUndoLevelsChanged();
     // Replaces the legacy counter and clock objects of the two oldest file
-    // generations by text and barcode objects.
+    // generations by text and barcode objects, each at its place in the list.
+    // A legacy value that the replacement could not hold throws
+    // velk::ArchiveException; every object is then still in the list.
     void ConvertLegacyObjects();
 
     // The message of the first object the version cannot hold (111, 126,

@@ -206,17 +206,25 @@ void CVelkDoc::ReadLabel(Archive& ar)
     std::vector<std::unique_ptr<CVel>> objects;
     bool rescale = false;
     int fileModel = 0;
+    const size_t objectsBefore = m_objects.GetCount();
     try {
         ar.m_pContext = this;
         ReadHeaderAndObjects(ar, objects, rescale, fileModel);
+        for (auto& object : objects) {
+            m_objects.AddTail(object.get());
+            object.release();
+        }
+        // The legacy objects of the old generations are replaced while the
+        // read can still be refused as a whole.
+        if (theApp.m_nLoadVersion == LABEL_VERSION_OLD || theApp.m_nLoadVersion == LABEL_VERSION_NONE)
+            ConvertLegacyObjects();
     } catch (...) {
+        while (m_objects.GetCount() > objectsBefore)
+            delete m_objects.RemoveTail();
         static_cast<CLabelFields&>(*this) = savedFields;
         theApp.m_printer = savedPrinter;
         throw;
     }
-
-    for (auto& object : objects)
-        m_objects.AddTail(object.release());
 
     const int currentModel = theApp.m_printer.Model;
     if (rescale)
@@ -439,9 +447,6 @@ void CVelkDoc::ReadHeaderAndObjects(Archive& ar, std::vector<std::unique_ptr<CVe
 
 void CVelkDoc::StepsAfterObjectList(bool reading, bool rescale, int fileModel, int currentModel)
 {
-    if (reading && (theApp.m_nLoadVersion == LABEL_VERSION_OLD || theApp.m_nLoadVersion == LABEL_VERSION_NONE))
-        ConvertLegacyObjects();
-
     m_nVariableCount = 0;
     int index = 1;
     for (CVel* object : m_objects) {

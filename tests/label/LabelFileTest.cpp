@@ -6,6 +6,7 @@
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
 #include "tests/label/LabelFixtures.h"
+#include "tests/label/ReadLabel.h"
 #include "tests/label/TestObjects.h"
 #include "tests/support/TestKit.h"
 
@@ -53,17 +54,6 @@ std::string PutWord(std::string bytes, size_t offset, unsigned value)
     bytes.at(offset) = static_cast<char>(value & 0xFF);
     bytes.at(offset + 1) = static_cast<char>(value >> 8);
     return bytes;
-}
-
-bool ReadInto(CVelkDoc& doc, const std::string& bytes)
-{
-    velk::Archive ar(bytes.data(), bytes.size());
-    try {
-        doc.Serialize(ar);
-        return true;
-    } catch (const velk::ArchiveException&) {
-        return false;
-    }
 }
 
 CTestObject* ObjectAt(CVelkDoc& doc, int i)
