@@ -24,7 +24,7 @@ void WriteLine(CPrinterPort& port, const std::string& line)
 {
     std::string text = line;
     text += "\r\n";
-    port.WriteString(text.c_str());
+    port.WriteString(text);
 }
 
 // The models whose x coordinate is scaled to their head.

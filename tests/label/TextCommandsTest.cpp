@@ -336,6 +336,10 @@ TEST_F(TextCommands, TextsGoOutWholeWithoutLineBreaksAndInThePrintersCoding)
     const std::string kept = t.m_strData;
     EXPECT_EQ(Write(t), "?52&10,148,20,2,11;" + std::string(300, 'X') + "?14&9\x8E\r\n");
     EXPECT_EQ(t.m_strData, kept);
+    // A NUL is removed too: what follows it is printed.
+    t.m_strData = std::string("AB\0CD", 5);
+    const std::string withNul = Write(t);
+    EXPECT_EQ(withNul.substr(withNul.find(';')), ";ABCD\r\n");
 
     theApp.m_bDownloadMode = 1;
     auto counterHolder = Text(DATA_PRINTER_COUNTER);

@@ -416,6 +416,12 @@ TEST_F(ComposerTest, CustomCommandsGoOutWholeAsOneLineEach)
     EXPECT_EQ(written.substr(0, longCommand.size() + 2), longCommand + "\r\n");
     EXPECT_NE(written.find("\r\n?50&0\r\n?B1&1?14&999\r\n?14&2\r\n"), std::string::npos);
 
+    // A NUL is removed like a line break: the command stays one whole line
+    // and the quantity after it is not swallowed.
+    auto withNul = NewDoc(16);
+    theApp.m_printer.CfgCustomcommandB = std::string("?A9&2\0?14&989", 13);
+    EXPECT_NE(Compose(*withNul, 2).find("\r\n?50&0\r\n?A9&2?14&989\r\n?14&2\r\n"), std::string::npos);
+
     // A command of nothing but line breaks is no command.
     auto other = NewDoc(16);
     theApp.m_printer.CfgCustomcommandA = "\r\n";
