@@ -8,9 +8,9 @@
 
 namespace velk {
 
-// A computed coordinate or count truncated toward zero into an int; a value
-// beyond the int range is held at its end and NaN is 0 (a plain conversion
-// would be undefined).
+// A size, coordinate or printer number computed in floating point, truncated
+// toward zero into an int: a value beyond the int range is held at its end
+// and NaN is 0 (a plain conversion would be undefined).
 inline int TruncateToInt(double v)
 {
     if (std::isnan(v))
