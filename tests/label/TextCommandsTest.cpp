@@ -347,6 +347,16 @@ TEST_F(TextCommands, TextsGoOutWholeWithoutLineBreaksAndInThePrintersCoding)
     counter.m_nCounterFormat = 1;
     counter.m_strCounterStatic = "N\nR";
     EXPECT_NE(Write(counter).find("?73&00;NR\r\n"), std::string::npos);
+    // The counter's values of the definition lose their line breaks and NULs.
+    counter.m_strCounterStart = std::string("1\r\n2\0", 5);
+    counter.m_strCounterIncrement = "\n1";
+    const std::string defined = Write(counter);
+    const size_t at = defined.find("?18&");
+    ASSERT_NE(at, std::string::npos);
+    const std::string line = defined.substr(at, defined.find('\r', at) - at);
+    EXPECT_NE(line.find("12,"), std::string::npos) << line;
+    EXPECT_EQ(line.back(), '1') << line;
+    EXPECT_EQ(defined.find('\0'), std::string::npos);
 }
 
 TEST_F(TextCommands, StoredTextsForDownload)
