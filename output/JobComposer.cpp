@@ -110,15 +110,17 @@ private:
     {
         return m_printer.CfgAbicontrasto ? m_printer.CfgEcotrimmer : m_doc.m_bReducedHeadEnergy;
     }
-    int OffsetValue() const
+    // The profile's adjustment is any 32-bit value of the label file: the sum
+    // is taken in 64 bits.
+    long long OffsetValue() const
     {
-        int k = m_doc.m_nResolution == 1 ? 2 : 1;
-        return m_printer.OffsetAdj + k * m_doc.m_nOffset;
+        const long long k = m_doc.m_nResolution == 1 ? 2 : 1;
+        return static_cast<long long>(m_printer.OffsetAdj) + k * m_doc.m_nOffset;
     }
     std::string OffsetText() const
     {
-        int v = OffsetValue();
-        return v < 0 ? velk::FormatC("%i", v) : velk::FormatC("+%i", v);
+        const long long v = OffsetValue();
+        return v < 0 ? velk::FormatC("%lld", v) : velk::FormatC("+%lld", v);
     }
 
     CVelkDoc& m_doc;

@@ -386,6 +386,8 @@ TEST_F(ComposerTest, OffsetLineByAdjustmentAndResolution)
         {16, -90, 20, 1, "?06&-50"}, {16, -90, 20, 2, "?06&-70"}, {16, 10, 0, 2, "?06&+10"},
         {12, -12, 0, 2, "?06&-12"},  {9, -96, 48, 1, "?06&+0"},   {24, -90, 20, 2, ""},
         {27, 0, 0, 2, ""},           {29, 0, 0, 1, ""},
+        // An adjustment near the end of the 32-bit range does not wrap.
+        {16, 2147483558, 50, 1, "?06&+2147483658"}, {16, -2147483647 - 1, 0, 2, "?06&-2147483648"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
