@@ -31,17 +31,9 @@ int ScaleX(int x) { return static_cast<int>(x * 0.125 * 7.52); }
 void Send(CPrinterPort& port, std::string line)
 {
     line += "\r\n";
-    port.WriteString(line.c_str());
+    port.WriteString(line);
 }
 
-// A text for a command line: without CR and LF, and without NUL (which
-// would end the line that the port writes).
-std::string CommandText(const std::string& text)
-{
-    std::string out = velk::StripLineBreaks(text);
-    out.erase(std::remove(out.begin(), out.end(), '\0'), out.end());
-    return out;
-}
 
 } // namespace
 
@@ -89,7 +81,7 @@ int CBarCode::WritePrintCommands(CPrinterPort& port, int& fieldNo, int& counterN
     const std::string savedData = m_strData;
     const int savedReadable = m_bReadable;
     const int savedHeight = m_nHeight;
-    m_strData = CommandText(velk::AnsiToOem(m_strData));
+    m_strData = velk::StripLineBreaks(velk::AnsiToOem(m_strData));
 
     const int code = SymbologyPrinterCode(m_nSymbology, model);
     const bool sscc = m_nSymbology == SYMB_SSCC;
@@ -131,7 +123,7 @@ int CBarCode::WritePrintCommands(CPrinterPort& port, int& fieldNo, int& counterN
     case DATA_SPECIAL: {
         const std::string data = m_nDataKind == DATA_FIXED
                                      ? m_strData
-                                     : CommandText(velk::AnsiToOem(SpecialFormatText(m_nSpecialFormat)));
+                                     : velk::StripLineBreaks(velk::AnsiToOem(SpecialFormatText(m_nSpecialFormat)));
         std::string line;
         if (!IsFirstModels(model) && theApp.m_bDownloadMode) {
             line = velk::FormatC("?78&%c,%i,%i,%i,%i,%i,%i,%i;", letter, fieldNo, rot, x, y, code, h,
@@ -161,24 +153,24 @@ int CBarCode::WritePrintCommands(CPrinterPort& port, int& fieldNo, int& counterN
     case DATA_PRINTER_COUNTER: {
         if (!printable)
             break;
-        const std::string start = CommandText(m_strCtStart);
+        const std::string start = velk::StripLineBreaks(m_strCtStart);
         const std::string zeros = CounterZeros(start, m_nCtDigits);
         if (IsShortCounterModel(model)) {
             Send(port, velk::FormatC("?18&%i,%s%s,%lld,%u,%s", counterNo, zeros.c_str(), start.c_str(),
                                      m_nCtDirection + 1LL, static_cast<unsigned>(m_nCtRepeat),
-                                     CommandText(m_strCtIncrement).c_str()));
+                                     velk::StripLineBreaks(m_strCtIncrement).c_str()));
         } else if (!IsFirstModels(model)) {
             Send(port, velk::FormatC("?18&%i,%s%s,%s,%s,%lld,%u,%s", counterNo, zeros.c_str(), start.c_str(),
-                                     CommandText(m_strCtMax).c_str(), CommandText(m_strCtMin).c_str(),
+                                     velk::StripLineBreaks(m_strCtMax).c_str(), velk::StripLineBreaks(m_strCtMin).c_str(),
                                      m_nCtDirection + 1LL, static_cast<unsigned>(m_nCtRepeat),
-                                     CommandText(m_strCtIncrement).c_str()));
+                                     velk::StripLineBreaks(m_strCtIncrement).c_str()));
         }
         if (!IsFirstModels(model)) {
             Send(port, velk::FormatC("?82&%i,1,%i,%i,%i,%i,%i,%i,%i,%i", counterNo, x, y, rot, code, h, counterNo,
                                      m_nCtCombination, theApp.m_nDownloadObjectCounter));
             if (m_nCtCombination != 0)
                 Send(port, velk::FormatC("?73&%02i;", theApp.m_nDownloadObjectCounter++) +
-                               CommandText(m_strCtStatic));
+                               velk::StripLineBreaks(m_strCtStatic));
         }
         Send(port, velk::FormatC("?83&0,%i,1", counterNo));
         Send(port, velk::FormatC("?83&1,%i,1", counterNo));
@@ -289,7 +281,7 @@ int CBarCode::WritePerLabelValue(CPrinterPort& port, bool stored, int fieldNo)
         m_nDataKind == DATA_SOFTWARE_COUNTER ? SoftwareCounterValue() : PcClockText(m_nPcClockFormat);
     m_strFieldValue = value;
     if (IsPrintable()) {
-        const std::string text = CommandText(value);
+        const std::string text = velk::StripLineBreaks(value);
         Send(port, stored ? velk::FormatC("?A5&%02i,", fieldNo) + text : "?25&" + text);
     }
     return -1;
@@ -304,5 +296,5 @@ int CBarCode::WriteStoredFieldData(CPrinterPort& port, int, int fieldNo)
 
 void CBarCode::WriteDownloadData(CPrinterPort& port)
 {
-    Send(port, velk::FormatC("?73&%02i;", theApp.m_nDownloadObjectCounter++) + CommandText(m_strData));
+    Send(port, velk::FormatC("?73&%02i;", theApp.m_nDownloadObjectCounter++) + velk::StripLineBreaks(m_strData));
 }

@@ -200,5 +200,5 @@ void WriteShapeCommand(CPrinterPort& port, int printCommand, int storeCommand, c
     } else {
         command = velk::FormatC("?%i&%i,%i,%i,%i,%i%c%c", printCommand, a, b, c, d, e, '\r', '\n');
     }
-    port.WriteString(command.c_str());
+    port.WriteString(command);
 }

@@ -24,7 +24,7 @@ void WriteLine(CPrinterPort& port, const std::string& line)
 {
     std::string text = line;
     text += "\r\n";
-    port.WriteString(text.c_str());
+    port.WriteString(text);
 }
 
 // The models whose x coordinate is scaled to their head.
@@ -188,18 +188,19 @@ int CText::WritePrintCommands(CPrinterPort& port, int& fieldNumber, int& counter
         if (!printable)
             break;
         if (!IsOneOrTwo(model)) {
+            const std::string start = velk::StripLineBreaks(m_strCounterStart);
+            const std::string increment = velk::StripLineBreaks(m_strCounterIncrement);
             const int digits = m_nCounterDigits + 1;
-            const int missing = digits - static_cast<int>(m_strCounterStart.size());
+            const int missing = digits - static_cast<int>(start.size());
             const std::string zeros = missing > 0 ? std::string(static_cast<size_t>(missing), '0') : std::string();
             if (ShortCounterDefinition(model))
-                WriteLine(port, velk::FormatC("?18&%i,%s%s,%i,%u,%s", counterNumber, zeros.c_str(),
-                                              m_strCounterStart.c_str(), m_nCounterDirection + 1, m_nCounterRepeat,
-                                              m_strCounterIncrement.c_str()));
+                WriteLine(port, velk::FormatC("?18&%i,%s%s,%i,%u,%s", counterNumber, zeros.c_str(), start.c_str(),
+                                              m_nCounterDirection + 1, m_nCounterRepeat, increment.c_str()));
             else
                 WriteLine(port, velk::FormatC("?18&%i,%s%s,%s,%s,%i,%u,%s", counterNumber, zeros.c_str(),
-                                              m_strCounterStart.c_str(), m_strCounterMax.c_str(),
-                                              m_strCounterMin.c_str(), m_nCounterDirection + 1, m_nCounterRepeat,
-                                              m_strCounterIncrement.c_str()));
+                                              start.c_str(), velk::StripLineBreaks(m_strCounterMax).c_str(),
+                                              velk::StripLineBreaks(m_strCounterMin).c_str(),
+                                              m_nCounterDirection + 1, m_nCounterRepeat, increment.c_str()));
             WriteLine(port, velk::FormatC("?82&%i,0,%i,%i,%i,%i,%i%i,%i,%i,%i", counterNumber, x, y, O, code, H, V,
                                           counterNumber, m_nCounterFormat, theApp.m_nDownloadObjectCounter));
             if (m_nCounterFormat != 0)

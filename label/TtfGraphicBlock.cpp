@@ -58,7 +58,7 @@ const char kHexDigits[] = "0123456789ABCDEF";
 void WriteLine(CPrinterPort& port, std::string line)
 {
     line += "\r\n";
-    port.WriteString(line.c_str());
+    port.WriteString(line);
 }
 
 } // namespace

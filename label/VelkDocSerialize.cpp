@@ -279,6 +279,13 @@ void CVelkDoc::ReadHeaderAndObjects(Archive& ar, std::vector<std::unique_ptr<CVe
         ar.SkipWords(17);
         ar.Word(m_nResolution);
     }
+    // The layout letter goes into the printer's commands as one character
+    // and the resolution multiplies every dot count: both hold only what the
+    // label settings allow for every model.
+    if (!m_bReadingSnapshot && (m_nLayoutLetter < 'A' || m_nLayoutLetter > 'Z'))
+        BadFormat("layout letter outside A to Z");
+    if (!m_bReadingSnapshot && m_nResolution != 1 && m_nResolution != 2)
+        BadFormat("resolution neither half nor full");
     ar.Word(m_nWidth);
     ar.Word(m_nLength);
     ar.Word(m_nOffset);
@@ -527,6 +534,11 @@ namespace {
 // target, so that the previous file stays whole until the new one is.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes)
 {
+    // The rename would replace a file that the user may not write: such a
+    // file is left as it is.
+    if (::faccessat(AT_FDCWD, path.c_str(), F_OK, AT_EACCESS) == 0 &&
+        ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        return false;
     std::string folder = velk::FolderOf(path);
     if (path.find('/') == std::string::npos)
         folder = ".";

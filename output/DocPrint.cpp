@@ -249,9 +249,9 @@ void CVelkDoc::SendQuantity(CPrinterPort* port, unsigned copies)
         return;
     // Batch print: one command per full 9999 labels, then the rest.
     for (unsigned n = copies / 9999; n > 0 && !port->Failed(); --n)
-        port->WriteString(velk::FormatC("%c%i&9999%c%c", '?', 14, 13, 10).c_str());
+        port->WriteString(velk::FormatC("%c%i&9999%c%c", '?', 14, 13, 10));
     if (copies % 9999 != 0)
-        port->WriteString(velk::FormatC("%c%i&%u%c%c", '?', 14, copies % 9999, 13, 10).c_str());
+        port->WriteString(velk::FormatC("%c%i&%u%c%c", '?', 14, copies % 9999, 13, 10));
     port->Flush();
 }
 
@@ -259,7 +259,7 @@ void CVelkDoc::EndPrintJob(CPrinterPort* port)
 {
     if (!port)
         return;
-    port->WriteString(velk::FormatC("%c%c%c%c", 13, 10, 13, 10).c_str());
+    port->WriteString(velk::FormatC("%c%c%c%c", 13, 10, 13, 10));
     port->Flush();
     port->Close();
     WaitCursorOff();
@@ -278,14 +278,14 @@ void CVelkDoc::DownloadTextAndLogos(CPrinterPort* port)
     const int rotation = m_bRotate180 ? 180 : 0;
     const bool newModel = velk::IsNewProtocolModel(theApp.m_printer.Model);
     if (newModel)
-        port->WriteString(velk::FormatC("?A0&1%c%c", 13, 10).c_str());
+        port->WriteString(velk::FormatC("?A0&1%c%c", 13, 10));
     for (CVel* object : m_objects) {
         if (port->Failed())
             break;
         object->WriteDownloadImage(*port, limits.cx, limits.cy, m_nMaxX, m_nMaxY, rotation);
     }
     if (newModel)
-        port->WriteString(velk::FormatC("?A1&0%c%c", 13, 10).c_str());
+        port->WriteString(velk::FormatC("?A1&0%c%c", 13, 10));
     for (CVel* object : m_objects) {
         if (port->Failed())
             break;

@@ -8,6 +8,7 @@
 #include "output/PrinterPort.h"
 #include "platform/CFormat.h"
 #include "platform/Clock.h"
+#include "platform/Geometry.h"
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"
 
@@ -52,7 +53,7 @@ bool IsShapeOrGraphicType(int type)
     return IsStoredGraphicType(type) || type == TYPE_LINE || type == TYPE_BOX || type == TYPE_FILL_AREA;
 }
 
-void Write(CPrinterPort& port, const std::string& line) { port.WriteString(line.c_str()); }
+void Write(CPrinterPort& port, const std::string& line) { port.WriteString(line); }
 
 // A setting that is sent as one command line of its own: CR and LF inside it
 // would start another command, so they are removed; nothing is written when
@@ -109,15 +110,17 @@ private:
     {
         return m_printer.CfgAbicontrasto ? m_printer.CfgEcotrimmer : m_doc.m_bReducedHeadEnergy;
     }
-    int OffsetValue() const
+    // The profile's adjustment is any 32-bit value of the label file: the sum
+    // is taken in 64 bits.
+    long long OffsetValue() const
     {
-        int k = m_doc.m_nResolution == 1 ? 2 : 1;
-        return m_printer.OffsetAdj + k * m_doc.m_nOffset;
+        const long long k = m_doc.m_nResolution == 1 ? 2 : 1;
+        return static_cast<long long>(m_printer.OffsetAdj) + k * m_doc.m_nOffset;
     }
     std::string OffsetText() const
     {
-        int v = OffsetValue();
-        return v < 0 ? velk::FormatC("%i", v) : velk::FormatC("+%i", v);
+        const long long v = OffsetValue();
+        return v < 0 ? velk::FormatC("%lld", v) : velk::FormatC("+%lld", v);
     }
 
     CVelkDoc& m_doc;
@@ -186,7 +189,9 @@ ComposeOutcome Composer::Run()
     // Resolution and geometry.
     Write(m_port, velk::FormatC("?12&%i\r\n", m_doc.m_nResolution == 1 ? 2 : 1));
     m_geometry = ComputeJobGeometry(m_doc);
-    m_layoutLetter = static_cast<char>(m_doc.m_nLayoutLetter < 'A' ? 'A' : m_doc.m_nLayoutLetter);
+    // One letter of A to Z names the layout; any other value is taken as A.
+    const int letter = m_doc.m_nLayoutLetter;
+    m_layoutLetter = letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter) : 'A';
     m_writtenFixed.assign(m_objects.size(), 0);
     for (CVel* object : m_objects) {
         int type = object->GetType();
@@ -360,7 +365,8 @@ void Composer::WriteWeblaneEncoderParameters()
 void Composer::WriteRibbonSaverParameters()
 {
     CVelkDoc& d = m_doc;
-    int advance = static_cast<int>(static_cast<float>(d.m_nAvanzamentoprimadistampa) * d.m_fDotsPerMmY);
+    const int advance =
+        velk::TruncateToInt(static_cast<float>(d.m_nAvanzamentoprimadistampa) * d.m_fDotsPerMmY);
     Write(m_port, velk::FormatC("?X2&0,%i\r\n", advance));
     Write(m_port, velk::FormatC("?X2&1,%i\r\n", d.m_nDelaytestinagiutwi));
     Write(m_port, velk::FormatC("?X2&2,%i\r\n", d.m_nAttesarecnastro));
@@ -669,7 +675,7 @@ bool IsContinuousMedia(const CVelkDoc& doc) { return doc.m_nMediaType == 1; }
 void WriteLabelEndMark(CVelkDoc& doc, CPrinterPort& port)
 {
     if (IsContinuousMedia(doc) || NeedsEndMarkByModel(theApp.m_printer.Model))
-        port.WriteString(velk::FormatC("?22&0,%i,1,1,0\r\n", doc.m_nLength).c_str());
+        port.WriteString(velk::FormatC("?22&0,%i,1,1,0\r\n", doc.m_nLength));
 }
 
 void SetComposerServices(const ComposerServices& services) { Services() = services; }

@@ -372,6 +372,12 @@ int CPrinterPort::WriteString(const char* text)
     return Write(text, size, true);
 }
 
+int CPrinterPort::WriteString(const std::string& text)
+{
+    m_nByteCount = static_cast<uint32_t>(text.size());
+    return Write(text.data(), text.size(), true);
+}
+
 int CPrinterPort::WriteBuffer(const void* data, int length)
 {
     size_t size = data && length > 0 ? static_cast<size_t>(length) : 0;
@@ -881,7 +887,7 @@ void CPrinterPort::SendRs485Address(int address)
 {
     if (m_nKind == PORT_COM)
         m_line->SetRts(true);
-    WriteString(velk::FormatC("^%03i%c%c", address, 13, 10).c_str());
+    WriteString(velk::FormatC("^%03i%c%c", address, 13, 10));
     // A fixed pause on the clock, without pumping.
     velk::Clock& clock = velk::GetClock();
     uint32_t start = clock.TickCount();

@@ -97,6 +97,8 @@ public:
     // Writes the text without its terminator, then pumps the messages.
     // 0, or -1 when the port has failed.
     int WriteString(const char* text);
+    // Writes the whole string, whatever bytes it holds.
+    int WriteString(const std::string& text);
     int WriteBuffer(const void* data, int length);
     // File channel only: the comment line of the command.
     void WriteCommandComment(const char* text);

@@ -213,7 +213,7 @@ std::string StripLineBreaks(std::string_view text)
     std::string out;
     out.reserve(text.size());
     for (char c : text)
-        if (c != '\r' && c != '\n')
+        if (c != '\r' && c != '\n' && c != '\0')
             out += c;
     return out;
 }

@@ -42,8 +42,8 @@ std::string OemToAnsi(std::string_view text);
 // The Unicode code point of one byte in a code page, or -1 when undefined.
 int CodePointOf(unsigned char byte, int codePage = CP_1252);
 
-// Removes carriage returns and line feeds (text placed inside one printer
-// command line must not start a new one).
+// Removes carriage returns, line feeds and NULs (text placed inside one
+// printer command line must neither start a new one nor end it early).
 std::string StripLineBreaks(std::string_view text);
 
 } // namespace velk

@@ -3,8 +3,24 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
+#include <climits>
 
 namespace velk {
+
+// A size, coordinate or printer number computed in floating point, truncated
+// toward zero into an int: a value beyond the int range is held at its end
+// and NaN is 0 (a plain conversion would be undefined).
+inline int TruncateToInt(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(v);
+}
 
 struct Point {
     int x = 0;

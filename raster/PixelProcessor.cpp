@@ -12,19 +12,6 @@ namespace {
 
 constexpr RasterPixel kColourBytes = 0x00FFFFFF;
 
-// trunc() of a size computed in floating point, held inside int (a NaN gives
-// 0), so that absurd factors cannot overflow.
-int TruncSize(double v)
-{
-    if (!(v == v))
-        return 0;
-    if (v >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (v <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(v);
-}
-
 int ClampToInt(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
 
 // Writes blue, green and red and keeps the destination's fourth byte.
@@ -119,10 +106,10 @@ Size CRotateProcessor::GetOutputSize(Size input) const
         return input;
     const double c = std::cos(m_dAngle);
     const double s = std::sin(m_dAngle);
-    const long long x = std::max(std::llabs(TruncSize((w * c + h * s) / 2)),
-                                 std::llabs(TruncSize((w * c - h * s) / 2)));
-    const long long y = std::max(std::llabs(TruncSize((h * c + w * s) / 2)),
-                                 std::llabs(TruncSize((h * c - w * s) / 2)));
+    const long long x = std::max(std::llabs(velk::TruncateToInt((w * c + h * s) / 2)),
+                                 std::llabs(velk::TruncateToInt((w * c - h * s) / 2)));
+    const long long y = std::max(std::llabs(velk::TruncateToInt((h * c + w * s) / 2)),
+                                 std::llabs(velk::TruncateToInt((h * c - w * s) / 2)));
     return Size{ClampToInt(2 * x + 2), ClampToInt(2 * y + 2)};
 }
 
@@ -324,7 +311,7 @@ CScaleProcessor::CScaleProcessor(double factor) : m_dFactor(factor) {}
 
 Size CScaleProcessor::GetOutputSize(Size input) const
 {
-    return Size{TruncSize(input.cx * m_dFactor), TruncSize(input.cy * m_dFactor)};
+    return Size{velk::TruncateToInt(input.cx * m_dFactor), velk::TruncateToInt(input.cy * m_dFactor)};
 }
 
 bool CScaleProcessor::Process(const RasterPixel* src, int srcWidth, int srcHeight, RasterPixel* dst,
@@ -357,12 +344,12 @@ bool CScaleProcessor::Process(const RasterPixel* src, int srcWidth, int srcHeigh
     int firstX = 0;
     for (int i = 0; i < dstWidth; ++i) {
         accX += step;
-        const int lastX = std::min(srcWidth - 1, TruncSize(accX) + 1);
+        const int lastX = std::min(srcWidth - 1, velk::TruncateToInt(accX) + 1);
         double accY = -step / 2;
         int firstY = 0;
         for (int j = 0; j < dstHeight; ++j) {
             accY += step;
-            const int lastY = std::min(srcHeight - 1, TruncSize(accY) + 1);
+            const int lastY = std::min(srcHeight - 1, velk::TruncateToInt(accY) + 1);
             if (firstX <= lastX && firstY <= lastY) {
                 long long sumB = 0, sumG = 0, sumR = 0;
                 for (int y = firstY; y <= lastY; ++y) {
@@ -448,7 +435,7 @@ CResizeProcessor::CResizeProcessor(double xFactor, double yFactor) : m_dXFactor(
 
 Size CResizeProcessor::GetOutputSize(Size input) const
 {
-    return Size{TruncSize(input.cx * m_dXFactor), TruncSize(input.cy * m_dYFactor)};
+    return Size{velk::TruncateToInt(input.cx * m_dXFactor), velk::TruncateToInt(input.cy * m_dYFactor)};
 }
 
 bool CResizeProcessor::Process(const RasterPixel* src, int srcWidth, int srcHeight, RasterPixel* dst,

@@ -163,7 +163,7 @@ const HeaderWord kHeaderWords[] = {
     {2, &CLabelFields::m_nSerialPort}, {4, &CLabelFields::m_nSerialBaud}, {6, &CLabelFields::m_nSerialParity},
     {8, &CLabelFields::m_nRecordLength}, {10, &CLabelFields::m_nContrast},
     {12, &CLabelFields::m_bContrastEnabled}, {14, &CLabelFields::m_nBackfeed},
-    {16, &CLabelFields::m_nLayoutLetter}, {18, &CLabelFields::m_nCopiesBeforeCut},
+    {18, &CLabelFields::m_nCopiesBeforeCut},
     {20, &CLabelFields::m_nPushButtonMode}, {24, &CLabelFields::m_nWidth}, {26, &CLabelFields::m_nLength},
     {28, &CLabelFields::m_nOffset}, {30, &CLabelFields::m_nSpeed}, {34, &CLabelFields::m_nCounterCount},
     {36, &CLabelFields::m_nClockCount}, {38, &CLabelFields::m_nVariableCount}, {40, &CLabelFields::m_nFeed},
@@ -209,6 +209,7 @@ void SetSentinels(CVelkDoc& doc)
     for (const HeaderWord& w : kHeaderWords)
         doc.*w.field = 1000 + static_cast<int>(w.offset);
     doc.m_nResolution = 2;
+    doc.m_nLayoutLetter = 'Q';
     doc.m_fDiametroNastro = 123.25f;
     LabelPrinterConfig& pc = doc.m_printerConfig;
     for (const ConfigWord& w : kConfigWords)
@@ -232,6 +233,7 @@ TEST_F(LabelFile, SentinelValuesLandAtTheirOffsets)
         EXPECT_EQ(WordAt(bytes, w.offset), 1000 + w.offset) << "offset " << w.offset;
     for (const ConfigWord& w : kConfigWords)
         EXPECT_EQ(WordAt(bytes, w.offset), 2000 + w.offset) << "offset " << w.offset;
+    EXPECT_EQ(WordAt(bytes, 16), unsigned('Q'));                   // layout letter
     EXPECT_EQ(WordAt(bytes, 22), 2u);                              // resolution
     EXPECT_EQ(WordAt(bytes, 44), 12u);                             // the application's model
     EXPECT_EQ(WordAt(bytes, 74), 17u);                             // the label's model-list index
@@ -259,6 +261,7 @@ TEST_F(LabelFile, SentinelValuesLandAtTheirOffsets)
     }
     for (const ConfigWord& w : kConfigWords)
         EXPECT_EQ(back.m_printerConfig.*w.field, static_cast<int>(2000 + w.offset)) << "offset " << w.offset;
+    EXPECT_EQ(back.m_nLayoutLetter, 'Q');
     EXPECT_EQ(back.m_fDiametroNastro, 123.25f);
     EXPECT_EQ(back.m_printerConfig, doc.m_printerConfig);
 }
@@ -659,6 +662,13 @@ TEST_F(LabelFile, BadFilesAreRefusedAsUnexpectedFormat)
         {"model code 32", PutWord(f410, 44, 32)},
         {"configuration model 0", PutWord(f410, 116, 0)},
         {"configuration model-list index 46", PutWord(f410, 120, 46)},
+        {"layout letter 0x10A", PutWord(f410, 16, 0x10A)},
+        {"layout letter 0x10D", PutWord(f410, 16, 0x10D)},
+        {"layout letter 0x100", PutWord(f410, 16, 0x100)},
+        {"layout letter [", PutWord(f410, 16, '[')},
+        {"old-file layout letter 0x100", PutWord(FixtureOld(), 6, 0x100)},
+        {"resolution 60000", PutWord(f410, 22, 60000)},
+        {"resolution 0", PutWord(f410, 22, 0)},
         {"old model number 0", FixtureOld(0)},
         {"old model number 17", FixtureOld(17)},
         {"versionless old model number 40", FixtureVersionless(2, 40)},

@@ -7,7 +7,12 @@
 #include "tests/support/TestKit.h"
 
 #include <dirent.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -209,6 +214,49 @@ TEST_F(SaveAs, AFailedSaveKeepsThePreviousFile)
 
     EXPECT_TRUE(doc.OnSaveDocument(path));
     EXPECT_NE(velk::test::ReadFile(path), "PREVIOUS");
+    EXPECT_EQ(FilesIn(folder), 1u);
+}
+
+TEST_F(SaveAs, ALabelTheUserMayNotWriteIsRefusedAndKept)
+{
+    velk::test::WriteFile(path, "PREVIOUS");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    CVelkDoc doc;
+    doc.AddObject(NewObject("CBox", Rect(50, 50, 60, 60)));
+    if (::geteuid() != 0) {
+        EXPECT_FALSE(doc.OnSaveDocument(path));
+        EXPECT_EQ(messages.Ids(), std::vector<int>{61698});
+    } else {
+        // Root may write any file: the save runs in a child as user nobody,
+        // in a folder of nobody's own (so only the file's right stops it).
+        const passwd* nobody = ::getpwnam("nobody");
+        if (!nobody)
+            GTEST_SKIP() << "no user nobody to save as";
+        const uid_t uid = nobody->pw_uid;
+        const gid_t gid = nobody->pw_gid;
+        ASSERT_EQ(::chown(folder.c_str(), uid, gid), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (::chdir(folder.c_str()) != 0 || ::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 ||
+                ::setresuid(uid, uid, uid) != 0)
+                ::_exit(77);
+            messages.Clear();
+            int code = 0;
+            if (doc.OnSaveDocument("label.vlk"))
+                code |= 1;
+            if (messages.Ids() != std::vector<int>{61698})
+                code |= 2;
+            ::_exit(code);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 77)
+            GTEST_SKIP() << "could not become user nobody";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save succeeded, 2: not the save error message";
+    }
+    EXPECT_EQ(velk::test::ReadFile(path), "PREVIOUS");
     EXPECT_EQ(FilesIn(folder), 1u);
 }
 

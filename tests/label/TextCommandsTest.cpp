@@ -336,6 +336,10 @@ TEST_F(TextCommands, TextsGoOutWholeWithoutLineBreaksAndInThePrintersCoding)
     const std::string kept = t.m_strData;
     EXPECT_EQ(Write(t), "?52&10,148,20,2,11;" + std::string(300, 'X') + "?14&9\x8E\r\n");
     EXPECT_EQ(t.m_strData, kept);
+    // A NUL is removed too: what follows it is printed.
+    t.m_strData = std::string("AB\0CD", 5);
+    const std::string withNul = Write(t);
+    EXPECT_EQ(withNul.substr(withNul.find(';')), ";ABCD\r\n");
 
     theApp.m_bDownloadMode = 1;
     auto counterHolder = Text(DATA_PRINTER_COUNTER);
@@ -343,6 +347,16 @@ TEST_F(TextCommands, TextsGoOutWholeWithoutLineBreaksAndInThePrintersCoding)
     counter.m_nCounterFormat = 1;
     counter.m_strCounterStatic = "N\nR";
     EXPECT_NE(Write(counter).find("?73&00;NR\r\n"), std::string::npos);
+    // The counter's values of the definition lose their line breaks and NULs.
+    counter.m_strCounterStart = std::string("1\r\n2\0", 5);
+    counter.m_strCounterIncrement = "\n1";
+    const std::string defined = Write(counter);
+    const size_t at = defined.find("?18&");
+    ASSERT_NE(at, std::string::npos);
+    const std::string line = defined.substr(at, defined.find('\r', at) - at);
+    EXPECT_NE(line.find("12,"), std::string::npos) << line;
+    EXPECT_EQ(line.back(), '1') << line;
+    EXPECT_EQ(defined.find('\0'), std::string::npos);
 }
 
 TEST_F(TextCommands, StoredTextsForDownload)

@@ -386,6 +386,8 @@ TEST_F(ComposerTest, OffsetLineByAdjustmentAndResolution)
         {16, -90, 20, 1, "?06&-50"}, {16, -90, 20, 2, "?06&-70"}, {16, 10, 0, 2, "?06&+10"},
         {12, -12, 0, 2, "?06&-12"},  {9, -96, 48, 1, "?06&+0"},   {24, -90, 20, 2, ""},
         {27, 0, 0, 2, ""},           {29, 0, 0, 1, ""},
+        // An adjustment near the end of the 32-bit range does not wrap.
+        {16, 2147483558, 50, 1, "?06&+2147483658"}, {16, -2147483647 - 1, 0, 2, "?06&-2147483648"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -415,6 +417,12 @@ TEST_F(ComposerTest, CustomCommandsGoOutWholeAsOneLineEach)
     std::string written = Compose(*doc, 2);
     EXPECT_EQ(written.substr(0, longCommand.size() + 2), longCommand + "\r\n");
     EXPECT_NE(written.find("\r\n?50&0\r\n?B1&1?14&999\r\n?14&2\r\n"), std::string::npos);
+
+    // A NUL is removed like a line break: the command stays one whole line
+    // and the quantity after it is not swallowed.
+    auto withNul = NewDoc(16);
+    theApp.m_printer.CfgCustomcommandB = std::string("?A9&2\0?14&989", 13);
+    EXPECT_NE(Compose(*withNul, 2).find("\r\n?50&0\r\n?A9&2?14&989\r\n?14&2\r\n"), std::string::npos);
 
     // A command of nothing but line breaks is no command.
     auto other = NewDoc(16);

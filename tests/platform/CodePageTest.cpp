@@ -41,4 +41,5 @@ TEST(CodePage, OtherPagesAndLineBreaks)
     EXPECT_EQ(ConvertCodePage("\xC0", 1251, 1252), "?");
     EXPECT_EQ(ConvertCodePage("\xE9", 1252, 1250), "\xE9");   // é in both
     EXPECT_EQ(StripLineBreaks("a\r\nb\nc\r"), "abc");
+    EXPECT_EQ(StripLineBreaks(std::string("?A9&2\0?14&989\r", 14)), "?A9&2?14&989");
 }
