@@ -44,11 +44,12 @@ std::string ObjectList(const std::vector<ListEntry>& objects)
 
 std::string Version300File(const std::vector<ListEntry>& objects)
 {
-    // Serial port to push-button mode (10 words), resolution, then as the
-    // old generations up to the model word.
+    // Serial port to push-button mode (10 words, the eighth the layout
+    // letter "A"), resolution, then as the old generations up to the model
+    // word.
     std::string h = W(300);
     for (int i = 0; i < 10; ++i)
-        h += W(0);
+        h += W(i == 7 ? 'A' : 0);
     h += W(2) + W(600) + W(400) + W(0) + W(80) + W(0) + W(1) + W(2) + W(0) + W(0) + W(0) + W(kModelCode);
     return h + ObjectList(objects);
 }
