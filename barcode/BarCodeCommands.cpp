@@ -9,7 +9,7 @@
 #include "app/VelkApp.h"
 #include "barcode/BarCode.h"
 #include "barcode/BarcodeSymbologies.h"
-#include "output/PrinterPort.h"
+#include "port/PrinterPort.h"
 #include "platform/CFormat.h"
 #include "platform/CodePage.h"
 

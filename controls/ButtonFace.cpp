@@ -1,4 +1,4 @@
-#include "app/ButtonFace.h"
+#include "controls/ButtonFace.h"
 
 #include <cmath>
 

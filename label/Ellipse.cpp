@@ -2,7 +2,7 @@
 
 #include "app/VelkApp.h"
 #include "label/ObjectArchive.h"
-#include "output/PrinterPort.h"
+#include "port/PrinterPort.h"
 #include "platform/Archive.h"
 #include "platform/CFormat.h"
 #include "platform/MessageService.h"

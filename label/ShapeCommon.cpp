@@ -1,7 +1,7 @@
 #include "label/ShapeCommon.h"
 
 #include "app/VelkApp.h"
-#include "output/PrinterPort.h"
+#include "port/PrinterPort.h"
 #include "platform/Archive.h"
 #include "platform/CFormat.h"
 

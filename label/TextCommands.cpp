@@ -10,7 +10,7 @@
 #include "label/PrinterFontMetrics.h"
 #include "label/SoftwareCounter.h"
 #include "label/TimeText.h"
-#include "output/PrinterPort.h"
+#include "port/PrinterPort.h"
 #include "platform/CFormat.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"

@@ -1,12 +1,14 @@
 // The program's entry point.
 #include "app/VelkApp.h"
-#include "app/MainFrame.h"
+#include "app/ui/MainFrame.h"
 #include "app/WindowPlacement.h"
 #include "barcode/BarCode.h"
+#include "editor/ui/LabelDocTemplate.h"
 #include "label/Box.h"
-#include "label/ShapeDialogs.h"
-#include "output/ProgressWindows.h"
-#include "platform/QtServices.h"
+#include "label/ui/ShapeDialogs.h"
+#include "output/ui/PrintDialogs.h"
+#include "port/ui/ProgressWindows.h"
+#include "platform/ui/QtServices.h"
 
 #include <QApplication>
 #include <QFile>
@@ -20,10 +22,12 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("VELK"));
     velk::InstallQtServices();
     InstallQtOutputUi(nullptr);
+    InstallQtPrintCommandUi(nullptr);
     // The label-object classes outside the label library make themselves
     // known to the label file reader before anything is opened.
     RegisterBarcodeClasses();
     RegisterShapePropertyDialogs();
+    InstallLabelDocTemplate();
     // New boxes, lines and ellipses take the Layout toolbar's line thickness.
     SetLineThicknessSource([] { return theApp.m_pMainWnd ? theApp.m_pMainWnd->GetLineThickness() : 0; });
     theApp.InitApplication();
@@ -40,5 +44,6 @@ int main(int argc, char** argv)
     // The printer's progress windows and the Save dialog of file output sit
     // over the main frame.
     InstallQtOutputUi(theApp.m_pMainWnd);
+    InstallQtPrintCommandUi(theApp.m_pMainWnd);
     return theApp.Run();
 }

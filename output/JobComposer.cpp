@@ -5,7 +5,7 @@
 #include "label/LabelGeometry.h"
 #include "label/Vel.h"
 #include "label/VelkDoc.h"
-#include "output/PrinterPort.h"
+#include "port/PrinterPort.h"
 #include "platform/CFormat.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"

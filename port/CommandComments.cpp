@@ -1,4 +1,4 @@
-#include "output/CommandComments.h"
+#include "port/CommandComments.h"
 
 #include "platform/StringTable.h"
 

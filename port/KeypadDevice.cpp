@@ -1,6 +1,6 @@
-#include "output/KeypadDevice.h"
+#include "port/KeypadDevice.h"
 
-#include "output/PortDevices.h"
+#include "port/PortDevices.h"
 #include "platform/SerialPort.h"
 
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "output/OutputUi.h"
+#include "port/OutputUi.h"
 
 #include "platform/Paths.h"
 

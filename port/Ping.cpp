@@ -1,4 +1,4 @@
-#include "output/Ping.h"
+#include "port/Ping.h"
 
 #include "platform/Clock.h"
 #include "platform/Sockets.h"

@@ -1,4 +1,4 @@
-#include "output/PortDevices.h"
+#include "port/PortDevices.h"
 
 #include "platform/CFormat.h"
 #include "platform/Paths.h"

@@ -1,7 +1,7 @@
-#include "output/PortProfile.h"
+#include "port/PortProfile.h"
 
 #include "app/VelkApp.h"
-#include "output/PortDevices.h"
+#include "port/PortDevices.h"
 
 PortOpenParams PortParamsFromProfile(const PrinterSettings& profile)
 {

@@ -3,7 +3,7 @@
 // preference and flags a channel depends on.
 #pragma once
 
-#include "output/PrinterPort.h"
+#include "port/PrinterPort.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "output/PortSocket.h"
+#include "port/PortSocket.h"
 
 #include "platform/CFormat.h"
 #include "platform/Clock.h"

@@ -1,4 +1,4 @@
-#include "output/PrintJob.h"
+#include "port/PrintJob.h"
 
 #include "platform/MessageService.h"
 

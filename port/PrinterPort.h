@@ -17,9 +17,9 @@
 // end the request.
 #pragma once
 
-#include "output/KeypadDevice.h"
-#include "output/PortSocket.h"
-#include "output/PrintJob.h"
+#include "port/KeypadDevice.h"
+#include "port/PortSocket.h"
+#include "port/PrintJob.h"
 #include "platform/SerialPort.h"
 
 #include <cstdint>

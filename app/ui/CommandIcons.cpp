@@ -1,4 +1,4 @@
-#include "app/CommandIcons.h"
+#include "app/ui/CommandIcons.h"
 
 #include <QPainter>
 #include <QPixmap>

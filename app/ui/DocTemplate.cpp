@@ -1,11 +1,11 @@
-#include "app/DocTemplate.h"
+#include "app/ui/DocTemplate.h"
 
-#include "app/MainFrame.h"
+#include "app/ui/MainFrame.h"
 #include "app/VelkApp.h"
 #include "platform/CFormat.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
-#include "platform/QtText.h"
+#include "platform/ui/QtText.h"
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
 
@@ -350,3 +350,10 @@ bool CDocManager::HasOpenDocuments() const
             return true;
     return false;
 }
+
+namespace {
+DocTemplateMaker g_labelTemplateMaker = nullptr;
+} // namespace
+
+void SetLabelDocTemplateMaker(DocTemplateMaker maker) { g_labelTemplateMaker = maker; }
+DocTemplateMaker LabelDocTemplateMaker() { return g_labelTemplateMaker; }

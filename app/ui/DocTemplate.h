@@ -113,6 +113,14 @@ private:
     std::vector<std::string> m_files;
 };
 
+// The label document template is made by the label editor (editor/), which
+// sits above the application's windows: the program installs its maker
+// before InitInstance (InstallLabelDocTemplate, editor/ui/LabelDocTemplate.h).
+// Without one the start-up refuses to run.
+using DocTemplateMaker = std::unique_ptr<CDocTemplate> (*)();
+void SetLabelDocTemplateMaker(DocTemplateMaker maker);
+DocTemplateMaker LabelDocTemplateMaker();
+
 class CDocManager {
 public:
     CDocManager();

@@ -1,10 +1,10 @@
-#include "app/LanguageSupport.h"
+#include "app/ui/LanguageSupport.h"
 
 #include "app/LanguageIds.h"
 #include "platform/CFormat.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
-#include "platform/QtText.h"
+#include "platform/ui/QtText.h"
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
 

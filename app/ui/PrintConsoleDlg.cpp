@@ -1,4 +1,4 @@
-#include "app/PrintConsoleDlg.h"
+#include "app/ui/PrintConsoleDlg.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

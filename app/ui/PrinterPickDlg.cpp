@@ -1,7 +1,7 @@
-#include "app/PrinterPickDlg.h"
+#include "app/ui/PrinterPickDlg.h"
 
 #include "app/VelkApp.h"
-#include "platform/QtText.h"
+#include "platform/ui/QtText.h"
 #include "platform/SettingsStore.h"
 
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
-#include "app/SplashDlg.h"
+#include "app/ui/SplashDlg.h"
 
-#include "platform/QtText.h"
+#include "platform/ui/QtText.h"
 #include "platform/StringTable.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "app/StandInDocuments.h"
+#include "app/ui/StandInDocuments.h"
 
-#include "platform/QtText.h"
+#include "platform/ui/QtText.h"
 
 #include <fstream>
 

@@ -4,7 +4,7 @@
 // LabelDocTemplate.h.
 #pragma once
 
-#include "app/DocTemplate.h"
+#include "app/ui/DocTemplate.h"
 #include "platform/DocView.h"
 
 #include <QListWidget>

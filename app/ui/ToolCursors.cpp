@@ -1,4 +1,4 @@
-#include "app/ToolCursors.h"
+#include "app/ui/ToolCursors.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -3,7 +3,7 @@
 // composers write), and straight to a socket with one send per command.
 // The port's own cost per command must stay small: the first should take at
 // most 1.5 times the second.
-#include "output/PrinterPort.h"
+#include "port/PrinterPort.h"
 #include "platform/CFormat.h"
 #include "platform/Sockets.h"
 #include "tests/support/FakePrinter.h"

@@ -1,7 +1,7 @@
-#include "app/HyperLink.h"
+#include "controls/ui/HyperLink.h"
 
-#include "app/SkinButton.h"
-#include "platform/QtText.h"
+#include "controls/ui/SkinButton.h"
+#include "platform/ui/QtText.h"
 
 #include <QCursor>
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
-#include "app/IconButton.h"
+#include "controls/ui/IconButton.h"
 
-#include "platform/QPainterCanvas.h"
+#include "platform/ui/QPainterCanvas.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,9 +1,9 @@
-#include "app/LedButton.h"
+#include "controls/ui/LedButton.h"
 
 #include "platform/CFormat.h"
 #include "platform/Paths.h"
-#include "platform/QPainterCanvas.h"
-#include "platform/QtText.h"
+#include "platform/ui/QPainterCanvas.h"
+#include "platform/ui/QtText.h"
 #include "platform/StringTable.h"
 
 #include <QFile>

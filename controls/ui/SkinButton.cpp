@@ -1,6 +1,6 @@
-#include "app/SkinButton.h"
+#include "controls/ui/SkinButton.h"
 
-#include "platform/QtText.h"
+#include "platform/ui/QtText.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>

@@ -4,7 +4,7 @@
 // state's colour. Painting copies the row of the current state.
 #pragma once
 
-#include "app/ButtonFace.h"
+#include "controls/ButtonFace.h"
 #include "platform/Canvas.h"
 
 #include <QAbstractButton>

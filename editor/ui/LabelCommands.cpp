@@ -1,8 +1,8 @@
-#include "app/LabelCommands.h"
+#include "editor/ui/LabelCommands.h"
 
-#include "app/DocTemplate.h"
-#include "app/LabelChildWnd.h"
-#include "app/MainFrame.h"
+#include "app/ui/DocTemplate.h"
+#include "editor/ui/VelkMDIChildWnd.h"
+#include "app/ui/MainFrame.h"
 #include "app/VelkApp.h"
 #include "label/VelkDoc.h"
 

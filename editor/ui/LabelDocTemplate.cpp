@@ -1,7 +1,7 @@
-#include "app/LabelDocTemplate.h"
+#include "editor/ui/LabelDocTemplate.h"
 
-#include "app/LabelChildWnd.h"
-#include "app/MainFrame.h"
+#include "editor/ui/VelkMDIChildWnd.h"
+#include "app/ui/MainFrame.h"
 #include "app/VelkApp.h"
 #include "label/VelkDoc.h"
 #include "platform/MessageService.h"
@@ -46,6 +46,11 @@ CLabelDocTemplate::CLabelDocTemplate() : CDocTemplate(3, ".vlk", "Velk", &theApp
 {
     if (!GetSaveFileDialog())
         SetSaveFileDialog(&RunSaveFileDialog);
+}
+
+void InstallLabelDocTemplate()
+{
+    SetLabelDocTemplateMaker([]() -> std::unique_ptr<CDocTemplate> { return std::make_unique<CLabelDocTemplate>(); });
 }
 
 std::unique_ptr<velk::Document> CLabelDocTemplate::CreateDocument() { return std::make_unique<CVelkDoc>(); }

@@ -4,7 +4,7 @@
 // refusals and failures; Save As offers the older label-file versions.
 #pragma once
 
-#include "app/DocTemplate.h"
+#include "app/ui/DocTemplate.h"
 
 struct SaveFileAnswer;
 struct SaveFileRequest;
@@ -25,6 +25,10 @@ protected:
     bool SaveDocumentFile(velk::Document& doc, const std::string& path) override;
     void ReportOpenFailure(const std::string& path) override;
 };
+
+// Makes CLabelDocTemplate the label document template of the start-up
+// (SetLabelDocTemplateMaker); the program calls it before InitInstance.
+void InstallLabelDocTemplate();
 
 // The save-file dialog of Save As on the screen: the filter's entries are
 // "name | pattern" pairs separated by '|'; the answer gives the chosen entry.

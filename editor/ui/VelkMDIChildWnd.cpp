@@ -1,7 +1,7 @@
-#include "app/LabelChildWnd.h"
+#include "editor/ui/VelkMDIChildWnd.h"
 
-#include "app/LabelCommands.h"
-#include "app/LabelView.h"
+#include "editor/ui/LabelCommands.h"
+#include "editor/ui/VelkView.h"
 #include "app/VelkApp.h"
 #include "label/VelkDoc.h"
 #include "platform/CFormat.h"

@@ -2,7 +2,7 @@
 // left side, the label view between them in a scrolling area.
 #pragma once
 
-#include "app/LabelWindows.h"
+#include "app/ui/LabelWindows.h"
 
 #include <QWidget>
 

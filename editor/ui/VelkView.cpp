@@ -1,9 +1,9 @@
-#include "app/LabelView.h"
+#include "editor/ui/VelkView.h"
 
-#include "app/MainFrame.h"
+#include "app/ui/MainFrame.h"
 #include "app/VelkApp.h"
 #include "label/VelkDoc.h"
-#include "platform/QPainterCanvas.h"
+#include "platform/ui/QPainterCanvas.h"
 
 #include <QComboBox>
 #include <QPainter>

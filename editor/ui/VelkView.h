@@ -12,7 +12,7 @@
 // build on this state.
 #pragma once
 
-#include "app/LabelWindows.h"
+#include "app/ui/LabelWindows.h"
 #include "platform/DocView.h"
 #include "platform/Geometry.h"
 

@@ -1,11 +1,11 @@
-#include "label/LabelSettingsDlg.h"
+#include "label/ui/LabelSettingsDlg.h"
 
 #include "app/VelkApp.h"
 #include "label/VelkDoc.h"
-#include "label/WeblaneParamsDlg.h"
+#include "label/ui/WeblaneParamsDlg.h"
 #include "platform/CFormat.h"
 #include "platform/MessageService.h"
-#include "platform/QtText.h"
+#include "platform/ui/QtText.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

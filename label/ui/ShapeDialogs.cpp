@@ -1,11 +1,11 @@
-#include "label/ShapeDialogs.h"
+#include "label/ui/ShapeDialogs.h"
 
 #include "label/Ellipse.h"
 #include "label/FillArea.h"
 #include "label/Line.h"
 #include "platform/CFormat.h"
 #include "platform/MessageService.h"
-#include "platform/QtText.h"
+#include "platform/ui/QtText.h"
 
 #include <QApplication>
 #include <QButtonGroup>

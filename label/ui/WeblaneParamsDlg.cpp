@@ -1,8 +1,8 @@
-#include "label/WeblaneParamsDlg.h"
+#include "label/ui/WeblaneParamsDlg.h"
 
 #include "platform/CFormat.h"
 #include "platform/MessageService.h"
-#include "platform/QtText.h"
+#include "platform/ui/QtText.h"
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
 

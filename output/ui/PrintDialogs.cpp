@@ -1,7 +1,7 @@
-#include "output/PrintDialogs.h"
+#include "output/ui/PrintDialogs.h"
 
-#include "app/PrinterPickDlg.h"
-#include "platform/QtText.h"
+#include "app/ui/PrinterPickDlg.h"
+#include "platform/ui/QtText.h"
 
 #include <QApplication>
 #include <QFont>

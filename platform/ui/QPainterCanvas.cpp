@@ -1,7 +1,7 @@
-#include "platform/QPainterCanvas.h"
+#include "platform/ui/QPainterCanvas.h"
 
 #include "platform/CodePage.h"
-#include "platform/QtText.h"
+#include "platform/ui/QtText.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
-#include "platform/QtServices.h"
+#include "platform/ui/QtServices.h"
 
-#include "platform/QtText.h"
+#include "platform/ui/QtText.h"
 
 #include <QApplication>
 #include <QMessageBox>

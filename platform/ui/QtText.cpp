@@ -1,4 +1,4 @@
-#include "platform/QtText.h"
+#include "platform/ui/QtText.h"
 
 #include "platform/CodePage.h"
 

@@ -1,8 +1,7 @@
-#include "output/ProgressWindows.h"
+#include "port/ui/ProgressWindows.h"
 
-#include "app/IconButton.h"
-#include "output/PrintDialogs.h"
-#include "platform/QtText.h"
+#include "controls/ui/IconButton.h"
+#include "platform/ui/QtText.h"
 
 #include <QApplication>
 #include <QFile>
@@ -263,5 +262,4 @@ void InstallQtOutputUi(QWidget* mainWindow)
     static QtOutputUi ui;
     ui.SetMainWindow(mainWindow);
     SetOutputUi(&ui);
-    InstallQtPrintCommandUi(mainWindow);
 }

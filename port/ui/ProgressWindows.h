@@ -3,7 +3,7 @@
 // output interface (output/OutputUi.h) for the whole program.
 #pragma once
 
-#include "output/OutputUi.h"
+#include "port/OutputUi.h"
 
 #include <QDialog>
 
@@ -101,6 +101,7 @@ private:
     QWidget* m_main;
 };
 
-// Installs a QtOutputUi for the process, and the Qt print dialogs
-// (output/PrintDialogs.h) with it.
+// Installs a QtOutputUi for the process. (The Qt print dialogs of the
+// print commands are installed with InstallQtPrintCommandUi,
+// output/ui/PrintDialogs.h.)
 void InstallQtOutputUi(QWidget* mainWindow);

@@ -1,17 +1,18 @@
 // The program's start-up, main frame, idle processing, language choice and
 // shut-down, run on the offscreen platform.
-#include "app/DocTemplate.h"
-#include "app/LabelChildWnd.h"
-#include "app/LabelView.h"
-#include "app/LanguageSupport.h"
-#include "app/MainFrame.h"
+#include "app/ui/DocTemplate.h"
+#include "editor/ui/LabelDocTemplate.h"
+#include "editor/ui/VelkMDIChildWnd.h"
+#include "editor/ui/VelkView.h"
+#include "app/ui/LanguageSupport.h"
+#include "app/ui/MainFrame.h"
 #include "app/ScreenFonts.h"
-#include "app/SplashDlg.h"
-#include "app/StandInDocuments.h"
+#include "app/ui/SplashDlg.h"
+#include "app/ui/StandInDocuments.h"
 #include "app/VelkApp.h"
 #include "app/WindowPlacement.h"
 #include "label/VelkDoc.h"
-#include "platform/Clock.h"
+#include "tests/support/FakeClock.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "platform/SettingsStore.h"
@@ -70,6 +71,7 @@ protected:
     }
     bool Start(std::vector<std::string> args = {}, int show = SW_SHOWNORMAL)
     {
+        InstallLabelDocTemplate();
         return theApp.InitInstance(args, show);
     }
     size_t LabelCount() const { return theApp.m_labelDocuments.Items().size(); }

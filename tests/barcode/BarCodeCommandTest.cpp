@@ -4,7 +4,7 @@
 // whose x is scaled; the others), printing and storing formats, the SSCC
 // readable line, and the per-label and stored-data commands.
 #include "barcode/BarCode.h"
-#include "platform/Clock.h"
+#include "tests/support/FakeClock.h"
 #include "tests/barcode/BarcodeTestSupport.h"
 
 #include <gtest/gtest.h>

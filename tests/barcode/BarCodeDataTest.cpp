@@ -6,7 +6,7 @@
 #include "label/ObjectArchive.h"
 #include "label/VelkDoc.h"
 #include "platform/Archive.h"
-#include "platform/Clock.h"
+#include "tests/support/FakeClock.h"
 #include "tests/barcode/BarcodeTestSupport.h"
 
 #include <gtest/gtest.h>

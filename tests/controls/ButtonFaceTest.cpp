@@ -1,5 +1,5 @@
-#include "app/ButtonFace.h"
-#include "tests/app/FaceReference.h"
+#include "controls/ButtonFace.h"
+#include "tests/controls/FaceReference.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "app/HyperLink.h"
-#include "tests/app/ControlsTestUtil.h"
+#include "controls/ui/HyperLink.h"
+#include "tests/controls/ControlsTestUtil.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

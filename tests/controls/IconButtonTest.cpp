@@ -1,5 +1,5 @@
-#include "app/IconButton.h"
-#include "tests/app/ControlsTestUtil.h"
+#include "controls/ui/IconButton.h"
+#include "tests/controls/ControlsTestUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "app/LedButton.h"
+#include "controls/ui/LedButton.h"
 #include "platform/StringTable.h"
-#include "tests/app/ControlsTestUtil.h"
+#include "tests/controls/ControlsTestUtil.h"
 
 #include <QPainter>
 #include <QPixmap>

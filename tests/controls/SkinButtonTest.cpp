@@ -1,6 +1,6 @@
-#include "app/SkinButton.h"
-#include "tests/app/ControlsTestUtil.h"
-#include "tests/app/FaceReference.h"
+#include "controls/ui/SkinButton.h"
+#include "tests/controls/ControlsTestUtil.h"
+#include "tests/controls/FaceReference.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

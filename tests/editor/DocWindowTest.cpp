@@ -2,11 +2,11 @@
 // with the older versions, opening from the command line, refused files,
 // closing, the view's painting at the zoom steps, its hints, the rulers and
 // the database-field drop. Run on the offscreen platform.
-#include "app/DocTemplate.h"
-#include "app/LabelChildWnd.h"
-#include "app/LabelDocTemplate.h"
-#include "app/LabelView.h"
-#include "app/MainFrame.h"
+#include "app/ui/DocTemplate.h"
+#include "editor/ui/VelkMDIChildWnd.h"
+#include "editor/ui/LabelDocTemplate.h"
+#include "editor/ui/VelkView.h"
+#include "app/ui/MainFrame.h"
 #include "app/VelkApp.h"
 #include "label/ObjectArchive.h"
 #include "label/Text.h"
@@ -120,7 +120,11 @@ protected:
         SetSaveFileDialog(nullptr);
         m_class.reset();
     }
-    bool Start(std::vector<std::string> args = {}) { return theApp.InitInstance(args, SW_SHOWNORMAL); }
+    bool Start(std::vector<std::string> args = {})
+    {
+        InstallLabelDocTemplate();
+        return theApp.InitInstance(args, SW_SHOWNORMAL);
+    }
     size_t LabelCount() const { return theApp.m_labelDocuments.Items().size(); }
     QMdiArea* Area() const { return theApp.m_pMainWnd->MdiArea(); }
     CLabelChildWindow* Window() const

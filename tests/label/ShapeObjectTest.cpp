@@ -10,7 +10,7 @@
 #include "platform/Archive.h"
 #include "platform/CFormat.h"
 #include "platform/MessageService.h"
-#include "platform/RecordingCanvas.h"
+#include "tests/support/RecordingCanvas.h"
 #include "tests/label/ShapeTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // software counter's arithmetic.
 #include "app/VelkApp.h"
 #include "label/Text.h"
-#include "output/PrinterPort.h"
-#include "platform/Clock.h"
+#include "port/PrinterPort.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/TestKit.h"
 
 #include <gtest/gtest.h>

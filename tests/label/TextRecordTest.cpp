@@ -3,7 +3,7 @@
 #include "label/Text.h"
 #include "label/VelkDoc.h"
 #include "platform/Archive.h"
-#include "platform/Clock.h"
+#include "tests/support/FakeClock.h"
 #include "platform/MessageService.h"
 #include "tests/support/TestKit.h"
 

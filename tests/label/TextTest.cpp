@@ -3,7 +3,7 @@
 #include "label/PrinterFontMetrics.h"
 #include "label/Text.h"
 #include "label/VelkDoc.h"
-#include "platform/Clock.h"
+#include "tests/support/FakeClock.h"
 
 #include <gtest/gtest.h>
 

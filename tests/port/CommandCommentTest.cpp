@@ -1,8 +1,8 @@
 // The comment lines of file output with "OutputCommenti" on.
-#include "output/CommandComments.h"
-#include "output/PrinterPort.h"
+#include "port/CommandComments.h"
+#include "port/PrinterPort.h"
 #include "platform/StringTable.h"
-#include "tests/output/PortTestSupport.h"
+#include "tests/port/PortTestSupport.h"
 #include "tests/support/TestKit.h"
 
 #include <gtest/gtest.h>

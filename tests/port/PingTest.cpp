@@ -1,6 +1,6 @@
 // The echo request, the judging of received packets, and a real ping of the
 // loopback address.
-#include "output/Ping.h"
+#include "port/Ping.h"
 #include "platform/Sockets.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // File output, the keypad capture file and the parallel channel (a file
 // standing in for the printer).
-#include "output/PortDevices.h"
-#include "output/PrinterPort.h"
+#include "port/PortDevices.h"
+#include "port/PrinterPort.h"
 #include "platform/MessageService.h"
-#include "tests/output/PortTestSupport.h"
+#include "tests/port/PortTestSupport.h"
 #include "tests/support/FakePrinter.h"
 #include "tests/support/TestKit.h"
 

@@ -1,7 +1,7 @@
 // The port settings taken from the active printer profile and the
 // application.
 #include "app/VelkApp.h"
-#include "output/PortProfile.h"
+#include "port/PortProfile.h"
 
 #include <gtest/gtest.h>
 

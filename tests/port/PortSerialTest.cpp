@@ -1,8 +1,8 @@
 // The serial channel, over a pseudo-terminal whose other end is the fake
 // printer.
-#include "output/PrinterPort.h"
+#include "port/PrinterPort.h"
 #include "platform/MessageService.h"
-#include "tests/output/PortTestSupport.h"
+#include "tests/port/PortTestSupport.h"
 #include "tests/support/FakePrinter.h"
 #include "tests/support/TestKit.h"
 

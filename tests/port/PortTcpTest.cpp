@@ -1,8 +1,8 @@
 // The TCP/IP channel, against the fake printer listening on 127.0.0.1.
-#include "output/Ping.h"
-#include "output/PrinterPort.h"
+#include "port/Ping.h"
+#include "port/PrinterPort.h"
 #include "platform/MessageService.h"
-#include "tests/output/PortTestSupport.h"
+#include "tests/port/PortTestSupport.h"
 #include "tests/support/FakePrinter.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,12 @@
 // Helpers of the printer port tests.
 #pragma once
 
-#include "output/OutputUi.h"
-#include "output/PrinterPort.h"
+#include "port/OutputUi.h"
+#include "port/PrinterPort.h"
 #include "platform/Clock.h"
 #include "platform/MessagePump.h"
 #include "platform/SettingsStore.h"
+#include "tests/support/FakeClock.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -31,13 +32,6 @@ public:
     }
     int count = 0;
     std::function<void(int)> hook;
-};
-
-// A fake clock installed while it lives.
-class ScopedFakeClock : public FakeClock {
-public:
-    explicit ScopedFakeClock(uint32_t tick = 100000) : FakeClock(tick) { SetClock(this); }
-    ~ScopedFakeClock() override { SetClock(nullptr); }
 };
 
 // The Save dialog and windows, answered by the test.

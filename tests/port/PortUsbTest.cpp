@@ -1,9 +1,9 @@
 // The keypad terminal's USB channel, over a pseudo-terminal standing in for
 // the keypad's serial device, and its XON/XOFF gate.
-#include "output/PortDevices.h"
-#include "output/PrinterPort.h"
+#include "port/PortDevices.h"
+#include "port/PrinterPort.h"
 #include "platform/MessageService.h"
-#include "tests/output/PortTestSupport.h"
+#include "tests/port/PortTestSupport.h"
 #include "tests/support/FakePrinter.h"
 #include "tests/support/TestKit.h"
 

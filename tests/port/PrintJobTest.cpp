@@ -1,5 +1,5 @@
 // One job at a time.
-#include "output/PrintJob.h"
+#include "port/PrintJob.h"
 #include "platform/MessageService.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The progress windows of printing and transfers.
-#include "output/OutputUi.h"
-#include "output/ProgressWindows.h"
-#include "app/IconButton.h"
+#include "port/OutputUi.h"
+#include "port/ui/ProgressWindows.h"
+#include "controls/ui/IconButton.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -3,7 +3,7 @@
 velk_test(app_buttonface_tests
   SOURCES
     ButtonFaceTest.cpp
-  DEPS app
+  DEPS controls
 )
 velk_test(app_controls_tests GUI
   SOURCES
@@ -11,5 +11,5 @@ velk_test(app_controls_tests GUI
     IconButtonTest.cpp
     LedButtonTest.cpp
     SkinButtonTest.cpp
-  DEPS app_ui
+  DEPS controls_ui
 )

@@ -8,10 +8,10 @@ velk_test(output_port_tests
     PortTcpTest.cpp
     PortUsbTest.cpp
     PrintJobTest.cpp
-  DEPS output velk_fakeprinter
+  DEPS port velk_fakeprinter
 )
 velk_test(output_port_ui_tests GUI
   SOURCES
     ProgressWindowsTest.cpp
-  DEPS output_ui
+  DEPS port_ui
 )

@@ -3,16 +3,16 @@
 #include "app/VelkApp.h"
 
 #include "app/CommandLine.h"
-#include "app/DocTemplate.h"
-#include "app/LanguageSupport.h"
-#include "app/MainFrame.h"
-#include "app/PrintConsoleDlg.h"
+#include "app/ui/DocTemplate.h"
+#include "app/ui/LanguageSupport.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/PrintConsoleDlg.h"
 #include "app/ScreenFonts.h"
-#include "app/SplashDlg.h"
-#include "app/LabelDocTemplate.h"
-#include "app/StandInDocuments.h"
-#include "app/ToolCursors.h"
+#include "app/ui/SplashDlg.h"
+#include "app/ui/StandInDocuments.h"
+#include "app/ui/ToolCursors.h"
 #include "platform/Clock.h"
+#include "platform/MessageService.h"
 #include "platform/SettingsStore.h"
 
 #include <QAbstractEventDispatcher>
@@ -131,7 +131,13 @@ bool CVelkApp::InitInstance(const std::vector<std::string>& args, int showComman
     LoadToolCursors();
     m_nCurrentCursor = 105;
     // 11. The document templates: labels, then text databases.
-    m_pDocManager->AddDocTemplate(std::make_unique<CLabelDocTemplate>());
+    const DocTemplateMaker makeLabelTemplate = LabelDocTemplateMaker();
+    if (!makeLabelTemplate) {
+        velk::MessageBoxText("The label editor is not installed: no label document template.",
+                             velk::MB_OK | velk::MB_ICONERROR);
+        return false;
+    }
+    m_pDocManager->AddDocTemplate(makeLabelTemplate());
     m_pDocManager->AddDocTemplate(std::make_unique<CDatabaseDocTemplate>());
     // 12. The main frame.
     auto* frame = new CMainFrame;
