@@ -241,7 +241,7 @@ int CEllipse::WritePrintCommands(CPrinterPort& port, int& fieldNumber, int&, int
                                  int rotation, int headOnLeft, int&)
 {
     TtfBlock block;
-    const velk::Point p = ShapePrinterPosition(m_rect, horizontalBase, verticalBase, maxPrintWidth, lastColumn,
+    const velk::Point p = velk::ObjectPrinterPosition(m_rect, horizontalBase, verticalBase, maxPrintWidth, lastColumn,
                                                lastRow, rotation, headOnLeft);
     if (m_bNotPrintable)
         return -1;

@@ -12,37 +12,10 @@ namespace {
 
 LineThicknessSource g_thicknessSource = nullptr;
 
-constexpr int kLabelCorner = 41;
 constexpr int kVersionNone = 0;
 constexpr int kVersionOld = 0xFFFF;
 
 } // namespace
-
-velk::Point ShapePrinterPosition(const velk::Rect& r, int xOffset, int yOffset, int maxPrintWidth, int lastColumn,
-                                 int lastRow, int rotation, int headOnLeft)
-{
-    velk::Point p;
-    if (rotation != 0) {
-        p.x = headOnLeft ? r.left - kLabelCorner : r.left + xOffset;
-        p.y = r.top + yOffset;
-    } else {
-        p.x = headOnLeft ? lastColumn - r.right + 42 : maxPrintWidth - r.right + 41;
-        p.y = lastRow - r.bottom + 42;
-    }
-    return p;
-}
-
-bool ModelScalesShapeX(int modelCode)
-{
-    return modelCode == 11 || modelCode == 12 || modelCode == 13 || modelCode == 18;
-}
-
-int ScaleShapeX(int value)
-{
-    double scaled = static_cast<double>(value) * 0.125;
-    scaled = scaled * 7.52;
-    return static_cast<int>(std::trunc(scaled));
-}
 
 double ShapeMillimetres(int v, float d)
 {
@@ -95,7 +68,7 @@ std::string ShapeDescriptionPosition(const velk::Rect& r, int xOffset, int yOffs
                                      int headOnLeft)
 {
     const velk::Point p =
-        ShapePrinterPosition(r, xOffset, yOffset, maxPrintWidth, lastColumn, lastRow, rotation, headOnLeft);
+        velk::ObjectPrinterPosition(r, xOffset, yOffset, maxPrintWidth, lastColumn, lastRow, rotation, headOnLeft);
     return velk::FormatC("%.2f,%.2f,%.2f,%.2f,", ShapeMillimetres(p.x, dotsPerMmX), ShapeMillimetres(p.y, dotsPerMmY),
                          ShapeMillimetres(p.x + r.Width(), dotsPerMmX),
                          ShapeMillimetres(p.y + r.Height(), dotsPerMmY));
@@ -186,7 +159,7 @@ void ApplyShapeDialogRect(velk::Rect& r, const ShapeDialogData& d, const velk::R
 
 int PrinterShapeX(int value)
 {
-    return ModelScalesShapeX(theApp.m_printer.Model) ? ScaleShapeX(value) : value;
+    return velk::ModelX(theApp.m_printer.Model, value);
 }
 
 void WriteShapeCommand(CPrinterPort& port, int printCommand, int storeCommand, char fieldLetter, int& fieldNumber,

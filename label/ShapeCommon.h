@@ -5,28 +5,15 @@
 // the property dialogs exchange.
 #pragma once
 
+#include "app/PrinterModels.h"
 #include "label/Vel.h"
 
 #include <string>
 
 // ---------------------------------------------------------------- the shared frame
 
-// Printer dots of the rectangle's printer position. xOffset and yOffset are
-// the horizontal and vertical bases of WritePrintCommands, maxPrintWidth the
-// model's maximum print width, lastColumn and lastRow the document's m_nMaxX
-// and m_nMaxY.
-//   rotation not 0: x = left - 41 with the head on the left, else
-//                   left + xOffset; y = top + yOffset.
-//   rotation 0:     x = lastColumn - right + 42 with the head on the left,
-//                   else maxPrintWidth - right + 41; y = lastRow - bottom + 42.
-velk::Point ShapePrinterPosition(const velk::Rect& r, int xOffset, int yOffset, int maxPrintWidth, int lastColumn,
-                                 int lastRow, int rotation, int headOnLeft);
-
-// Model codes 11, 12, 13 and 18 print with other dots along x: positions and
-// extents along x are scaled by 0.125 and then by 7.52, in double precision,
-// truncated toward zero.
-bool ModelScalesShapeX(int modelCode);
-int ScaleShapeX(int value);
+// The printer position of a shape's rectangle is velk::ObjectPrinterPosition
+// and the x scaling of some models velk::ModelX (app/PrinterModels.h).
 
 // Millimetres of v dots at d dots per millimetre, rounded up to the next
 // hundredth (so that taking them back by truncation gives the same dot):
@@ -127,8 +114,8 @@ void ApplyShapeDialogPosition(velk::Rect& r, const ShapeDialogData& data, const 
 void ApplyShapeDialogRect(velk::Rect& r, const ShapeDialogData& data, const velk::Rect& label, float dotsPerMmX,
                           float dotsPerMmY);
 
-// A position or extent along x as the model in use takes it: ScaleShapeX
-// when ModelScalesShapeX(theApp.m_printer.Model), else unchanged.
+// A position or extent along x as the model in use takes it:
+// velk::ModelX(theApp.m_printer.Model, value).
 int PrinterShapeX(int value);
 
 // Writes a shape's printer command of five numbers, ending in CR LF:

@@ -1,5 +1,6 @@
 #include "label/ui/WeblaneParamsDlg.h"
 
+#include "app/PrinterModels.h"
 #include "platform/CFormat.h"
 #include "platform/MessageService.h"
 #include "platform/ui/QtText.h"
@@ -44,8 +45,8 @@ const Caption kCheckCaptions[] = {
     {258, "Dynamic ribbon saver"},
 };
 
-bool IsDynamicRibbonModel(int index) { return index >= 41 && index <= 43; }
-bool IsDelayedStartModel(int index) { return index >= 38 && index <= 40; }
+bool IsDynamicRibbonModel(int index) { return velk::IsWeblaneRibbonSaverModel(velk::ModelCodeForListIndex(index)); }
+bool IsDelayedStartModel(int index) { return velk::IsWeblaneEncoderModel(velk::ModelCodeForListIndex(index)); }
 
 } // namespace
 
