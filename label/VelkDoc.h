@@ -328,7 +328,9 @@ public:
     // ==== print output, implemented in the output library ====
     // The job frame of every print or download (output/DocPrint.cpp):
     // BeginPrintJob, SendLabel, the port's WaitAllSent, EndPrintJob.
-    std::unique_ptr<PrintProgressWindow> BeginPrintJob(CPrinterPort* port, int* copies, bool askCopies, bool noOpen);
+    // pushButton: the job is a Push Button Emulation (settings and quantity).
+    std::unique_ptr<PrintProgressWindow> BeginPrintJob(CPrinterPort* port, int* copies, bool askCopies, bool noOpen,
+                                                       bool pushButton = false);
     void SendLabel(CPrinterPort* port, int copies, bool pushButton, const char* keypadData);
     void SendQuantity(CPrinterPort* port, unsigned copies);
     void EndPrintJob(CPrinterPort* port);

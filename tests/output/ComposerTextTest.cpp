@@ -4,6 +4,7 @@
 // with what the file channel wrote.
 #include "label/Ellipse.h"
 #include "label/Text.h"
+#include "output/DocPrint.h"
 #include "tests/output/ComposerTestSupport.h"
 
 using namespace composertest;
@@ -216,6 +217,8 @@ TEST_F(ComposerTextTest, LabelOfTextsCountersClocksAndAnExpiryDate)
         EXPECT_TRUE(messages.shown.empty());
         EXPECT_EQ(outcome, c.download ? ComposeOutcome::Stored : ComposeOutcome::VariablePhase);
         EXPECT_EQ(phaseCalls, c.download ? 0 : 1);
+        // what the print frame asks before it lets such a print run
+        EXPECT_TRUE(LabelNeedsVariablePhase(*doc, c.model));
     }
 }
 
@@ -229,6 +232,8 @@ TEST_F(ComposerTextTest, FixedTextsOnCodesTwoAndFive)
         AddFixedTexts(*printed);
         EXPECT_EQ(Compose(*printed, 25),
                   Lines({settings2, {"?52&10,140,20,9,23;AB", "?52&10,140,59,2,11;05-03-24", "?50&0", "?14&25"}}));
+        EXPECT_EQ(outcome, ComposeOutcome::Quantity);
+        EXPECT_FALSE(LabelNeedsVariablePhase(*printed, 2));
         auto stored = NewDoc(2);
         AddFixedTexts(*stored);
         theApp.m_bDownloadMode = 1;
