@@ -21,11 +21,11 @@ std::vector<LabelWindowCommand>& Commands()
     static std::vector<LabelWindowCommand> commands = {
         {ID_FILE_SAVE, "&File", "&Save\tCtrl+S", &OnLabelFileSave},
         {ID_FILE_SAVE_AS, "&File", "Save &As...", &OnLabelFileSaveAs},
-        {32778, "&File", "&Print...\tF12", [](CLabelChildWindow& w) { if (CVelkDoc* d = w.Document()) d->OnPrintLabel(); }},
+        {32778, "&File", "&Print...\tF12", [](CVelkMDIChildWnd& w) { if (CVelkDoc* d = w.Document()) d->OnPrintLabel(); }},
         {118, "&File", "Push Button Emulation",
-         [](CLabelChildWindow& w) { if (CVelkDoc* d = w.Document()) d->OnPushButtonEmulation(); }},
+         [](CVelkMDIChildWnd& w) { if (CVelkDoc* d = w.Document()) d->OnPushButtonEmulation(); }},
         {32880, "&File", "Download (store into printer)\tALT+F11",
-         [](CLabelChildWindow& w) { if (CVelkDoc* d = w.Document()) d->OnDownload(); }},
+         [](CVelkMDIChildWnd& w) { if (CVelkDoc* d = w.Document()) d->OnDownload(); }},
     };
     return commands;
 }
@@ -68,12 +68,12 @@ void AddLabelWindowCommand(const LabelWindowCommand& command)
     Commands().push_back(command);
 }
 
-CLabelChildWindow* ActiveLabelWindow(const CMainFrame& frame)
+CVelkMDIChildWnd* ActiveLabelWindow(const CMainFrame& frame)
 {
     QMdiArea* area = frame.MdiArea();
     // the current child stays current while the frame itself is not active
     QMdiSubWindow* sub = area ? area->currentSubWindow() : nullptr;
-    return sub ? dynamic_cast<CLabelChildWindow*>(sub->widget()) : nullptr;
+    return sub ? dynamic_cast<CVelkMDIChildWnd*>(sub->widget()) : nullptr;
 }
 
 void InstallLabelWindowCommands(CMainFrame& frame)
@@ -98,7 +98,7 @@ void InstallLabelWindowCommands(CMainFrame& frame)
         auto run = c.run;
         CMainFrame* f = &frame;
         frame.SetCommandHandler(c.id, [f, run] {
-            if (CLabelChildWindow* w = ActiveLabelWindow(*f))
+            if (CVelkMDIChildWnd* w = ActiveLabelWindow(*f))
                 run(*w);
         });
     }
@@ -107,14 +107,14 @@ void InstallLabelWindowCommands(CMainFrame& frame)
     UpdateStates(frame);
 }
 
-void OnLabelFileSave(CLabelChildWindow& window)
+void OnLabelFileSave(CVelkMDIChildWnd& window)
 {
     CVelkDoc* doc = window.Document();
     if (CDocTemplate* t = TemplateOf(doc))
         t->DoSave(*doc);
 }
 
-void OnLabelFileSaveAs(CLabelChildWindow& window)
+void OnLabelFileSaveAs(CVelkMDIChildWnd& window)
 {
     CVelkDoc* doc = window.Document();
     if (CDocTemplate* t = TemplateOf(doc))

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-class CLabelChildWindow;
+class CVelkMDIChildWnd;
 class CMainFrame;
 
 struct LabelWindowCommand {
     unsigned id;
     std::string menu;    // title of the frame's menu ("&File"); created at the end when missing
     std::string text;    // menu text, "\t" before a shortcut
-    void (*run)(CLabelChildWindow& window);
+    void (*run)(CVelkMDIChildWnd& window);
 };
 
 // The commands in menu order.
@@ -26,12 +26,12 @@ void AddLabelWindowCommand(const LabelWindowCommand& command);
 
 // The label window the frame's commands go to (none when the active child
 // is not a label window).
-CLabelChildWindow* ActiveLabelWindow(const CMainFrame& frame);
+CVelkMDIChildWnd* ActiveLabelWindow(const CMainFrame& frame);
 
 // Connects the frame's items of the commands to the active label window
 // (once per frame) and enables them while a label window is active.
 void InstallLabelWindowCommands(CMainFrame& frame);
 
 // File Save and File Save As of the label in the window.
-void OnLabelFileSave(CLabelChildWindow& window);
-void OnLabelFileSaveAs(CLabelChildWindow& window);
+void OnLabelFileSave(CVelkMDIChildWnd& window);
+void OnLabelFileSaveAs(CVelkMDIChildWnd& window);

@@ -105,5 +105,5 @@ bool CLabelDocTemplate::CanCloseDocument(velk::Document& doc)
 QWidget* CLabelDocTemplate::CreateViewWindow(velk::Document& doc)
 {
     CVelkDoc* label = Label(doc);
-    return label ? new CLabelChildWindow(*label) : nullptr;
+    return label ? new CVelkMDIChildWnd(*label) : nullptr;
 }

@@ -22,7 +22,7 @@ constexpr velk::ColorRef kLengthText = 0x201050;
 
 } // namespace
 
-CRulerBar::CRulerBar(Qt::Orientation orientation, CLabelView* view, QWidget* parent)
+CRulerBar::CRulerBar(Qt::Orientation orientation, CVelkView* view, QWidget* parent)
     : QWidget(parent), m_orientation(orientation), m_view(view)
 {
     setObjectName(IsHorizontal() ? QStringLiteral("RulerH") : QStringLiteral("RulerV"));
@@ -150,7 +150,7 @@ void CRulerBar::paintEvent(QPaintEvent*)
     }
 }
 
-CLabelChildWindow::CLabelChildWindow(CVelkDoc& doc)
+CVelkMDIChildWnd::CVelkMDIChildWnd(CVelkDoc& doc)
 {
     setObjectName(QStringLiteral("LabelWindow"));
     auto* layout = new QGridLayout(this);
@@ -158,7 +158,7 @@ CLabelChildWindow::CLabelChildWindow(CVelkDoc& doc)
     layout->setSpacing(0);
     m_area = new QScrollArea(this);
     m_area->setBackgroundRole(QPalette::Dark);
-    m_view = new CLabelView;
+    m_view = new CVelkView;
     doc.AddView(m_view);
     m_area->setWidget(m_view);
     m_rulerH = new CRulerBar(Qt::Horizontal, m_view, this);
@@ -185,6 +185,6 @@ CLabelChildWindow::CLabelChildWindow(CVelkDoc& doc)
         InstallLabelWindowCommands(*theApp.m_pMainWnd);
 }
 
-velk::View* CLabelChildWindow::ActiveLabelView() { return m_view; }
+velk::View* CVelkMDIChildWnd::ActiveLabelView() { return m_view; }
 
-CVelkDoc* CLabelChildWindow::Document() const { return m_view->GetLabelDocument(); }
+CVelkDoc* CVelkMDIChildWnd::Document() const { return m_view->GetLabelDocument(); }

@@ -8,7 +8,7 @@
 
 #include <string>
 
-class CLabelView;
+class CVelkView;
 class CVelkDoc;
 class QScrollArea;
 
@@ -17,7 +17,7 @@ class QScrollArea;
 // and the pointer marks come with the label editor.
 class CRulerBar : public QWidget {
 public:
-    CRulerBar(Qt::Orientation orientation, CLabelView* view, QWidget* parent = nullptr);
+    CRulerBar(Qt::Orientation orientation, CVelkView* view, QWidget* parent = nullptr);
 
     bool IsHorizontal() const { return m_orientation == Qt::Horizontal; }
     // The paper's span along the bar, in this bar's pixels.
@@ -33,22 +33,22 @@ protected:
 
 private:
     Qt::Orientation m_orientation;
-    CLabelView* m_view;
+    CVelkView* m_view;
 };
 
-class CLabelChildWindow : public QWidget, public ILabelChildWindow {
+class CVelkMDIChildWnd : public QWidget, public ILabelChildWindow {
 public:
-    explicit CLabelChildWindow(CVelkDoc& doc);
+    explicit CVelkMDIChildWnd(CVelkDoc& doc);
 
     velk::View* ActiveLabelView() override;
-    CLabelView* View() const { return m_view; }
+    CVelkView* View() const { return m_view; }
     CVelkDoc* Document() const;
     CRulerBar* HorizontalRuler() const { return m_rulerH; }
     CRulerBar* VerticalRuler() const { return m_rulerV; }
     QScrollArea* ScrollArea() const { return m_area; }
 
 private:
-    CLabelView* m_view;
+    CVelkView* m_view;
     CRulerBar* m_rulerH;
     CRulerBar* m_rulerV;
     QScrollArea* m_area;

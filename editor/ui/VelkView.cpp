@@ -43,7 +43,7 @@ float RealSizeZoom(const CVelkDoc& doc)
 
 } // namespace
 
-CLabelView::CLabelView(QWidget* parent) : QWidget(parent)
+CVelkView::CVelkView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("LabelView"));
     setFocusPolicy(Qt::StrongFocus);
@@ -52,18 +52,18 @@ CLabelView::CLabelView(QWidget* parent) : QWidget(parent)
     m_gridStep = theApp.m_general.GrigliaPasso;
 }
 
-CLabelView::~CLabelView() = default;
+CVelkView::~CVelkView() = default;
 
-CVelkDoc* CLabelView::GetLabelDocument() const { return dynamic_cast<CVelkDoc*>(GetDocument()); }
+CVelkDoc* CVelkView::GetLabelDocument() const { return dynamic_cast<CVelkDoc*>(GetDocument()); }
 
-int CLabelView::ZoomPercent() const
+int CVelkView::ZoomPercent() const
 {
     // in single precision: 0.8 gives 80 as the steps expect
     const float percent = 100.0f * m_fZoom;
     return static_cast<int>(std::ceil(percent));
 }
 
-velk::Rect CLabelView::LabelRect() const
+velk::Rect CVelkView::LabelRect() const
 {
     const CVelkDoc* doc = GetLabelDocument();
     if (!doc)
@@ -72,7 +72,7 @@ velk::Rect CLabelView::LabelRect() const
     return velk::Rect(41, 41 + top, 42 + doc->m_nMaxX, 42 + top + doc->m_nMaxY);
 }
 
-velk::Rect CLabelView::PaperRect() const
+velk::Rect CVelkView::PaperRect() const
 {
     const CVelkDoc* doc = GetLabelDocument();
     if (!doc)
@@ -80,7 +80,7 @@ velk::Rect CLabelView::PaperRect() const
     return velk::Rect(41, 41, 41 + doc->m_nWidth, 41 + doc->m_nLength);
 }
 
-QRect CLabelView::PaperPixels() const
+QRect CVelkView::PaperPixels() const
 {
     const velk::Rect paper = PaperRect();
     const float f = m_fZoom;
@@ -89,7 +89,7 @@ QRect CLabelView::PaperPixels() const
     return QRect(left, top, px(paper.right) - left, px(paper.bottom) - top);
 }
 
-velk::Point CLabelView::PixelToDots(const QPoint& pixel) const
+velk::Point CVelkView::PixelToDots(const QPoint& pixel) const
 {
     if (m_nZoomCmd == ID_ZOOM_100)
         return velk::Point{pixel.x(), pixel.y()};
@@ -98,7 +98,7 @@ velk::Point CLabelView::PixelToDots(const QPoint& pixel) const
     return velk::Point{static_cast<int>(pixel.x() * extent / 1000), static_cast<int>(pixel.y() * extent / 1000)};
 }
 
-void CLabelView::ShowZoomInCombo() const
+void CVelkView::ShowZoomInCombo() const
 {
     if (!theApp.m_pMainWnd || !theApp.m_pMainWnd->LayoutBar())
         return;
@@ -108,7 +108,7 @@ void CLabelView::ShowZoomInCombo() const
     combo->setCurrentIndex(static_cast<int>(m_nZoomCmd - ID_ZOOM_REAL));
 }
 
-void CLabelView::SetZoom(unsigned command)
+void CVelkView::SetZoom(unsigned command)
 {
     if (!IsZoomCommand(command) || command == m_nZoomCmd)
         return;
@@ -127,7 +127,7 @@ void CLabelView::SetZoom(unsigned command)
     OnInitialUpdate();
 }
 
-void CLabelView::OnInitialUpdate()
+void CVelkView::OnInitialUpdate()
 {
     ++m_relayouts;
     CVelkDoc* doc = GetLabelDocument();
@@ -153,7 +153,7 @@ void CLabelView::OnInitialUpdate()
     update();
 }
 
-void CLabelView::Select(CVel* object)
+void CVelkView::Select(CVel* object)
 {
     CVelkDoc* doc = GetLabelDocument();
     if (object && (!doc || !doc->FindObject(object)))
@@ -164,7 +164,7 @@ void CLabelView::Select(CVel* object)
     update();
 }
 
-bool CLabelView::OnDocumentHint(int code, void* object)
+bool CVelkView::OnDocumentHint(int code, void* object)
 {
     switch (code) {
     case HINT_RELAYOUT:
@@ -194,7 +194,7 @@ bool CLabelView::OnDocumentHint(int code, void* object)
     return true;
 }
 
-CVel* CLabelView::FindDropTarget(const velk::Point& dots) const
+CVel* CVelkView::FindDropTarget(const velk::Point& dots) const
 {
     CVelkDoc* doc = GetLabelDocument();
     if (!doc || !LabelRect().Contains(dots))
@@ -208,7 +208,7 @@ CVel* CLabelView::FindDropTarget(const velk::Point& dots) const
     return nullptr;
 }
 
-void CLabelView::TrackFieldDrop(QWidget*, int phase, int screenX, int screenY, unsigned cursorId,
+void CVelkView::TrackFieldDrop(QWidget*, int phase, int screenX, int screenY, unsigned cursorId,
                                 const std::string& dataFile, int field)
 {
     CVel* target = FindDropTarget(PixelToDots(mapFromGlobal(QPoint(screenX, screenY))));
@@ -229,7 +229,7 @@ void CLabelView::TrackFieldDrop(QWidget*, int phase, int screenX, int screenY, u
     update();
 }
 
-void CLabelView::Paint(QPainter& painter)
+void CVelkView::Paint(QPainter& painter)
 {
     velk::QPainterCanvas dc(painter);
     dc.FillRect(velk::Rect(0, 0, width(), height()), kWhite);
@@ -301,13 +301,13 @@ void CLabelView::Paint(QPainter& painter)
     painter.restore();
 }
 
-void CLabelView::paintEvent(QPaintEvent*)
+void CVelkView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     Paint(painter);
 }
 
-void CLabelView::focusInEvent(QFocusEvent* event)
+void CVelkView::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
     // the zoom combo follows the active label window

@@ -36,10 +36,10 @@ enum LabelZoomCommand : unsigned {
     ID_ZOOM_200 = 32856,
 };
 
-class CLabelView : public QWidget, public velk::View, public IFieldDropTarget {
+class CVelkView : public QWidget, public velk::View, public IFieldDropTarget {
 public:
-    explicit CLabelView(QWidget* parent = nullptr);
-    ~CLabelView() override;
+    explicit CVelkView(QWidget* parent = nullptr);
+    ~CVelkView() override;
 
     CVelkDoc* GetLabelDocument() const;
 

@@ -435,9 +435,9 @@ TEST_F(StartUp, StatusBarShowsPositionAndSizeInMillimetres)
 TEST_F(StartUp, ZoomComboAndGridReachTheLabelView)
 {
     ASSERT_TRUE(Start());
-    auto* child = dynamic_cast<CLabelChildWindow*>(theApp.m_pMainWnd->MdiArea()->activeSubWindow()->widget());
+    auto* child = dynamic_cast<CVelkMDIChildWnd*>(theApp.m_pMainWnd->MdiArea()->activeSubWindow()->widget());
     ASSERT_NE(child, nullptr);
-    CLabelView* view = child->View();
+    CVelkView* view = child->View();
     EXPECT_EQ(view->ZoomCommand(), 32854);
     theApp.m_pMainWnd->LayoutBar()->m_zoomCombo->setCurrentIndex(6);
     EXPECT_EQ(view->ZoomCommand(), 32856);

@@ -127,10 +127,10 @@ protected:
     }
     size_t LabelCount() const { return theApp.m_labelDocuments.Items().size(); }
     QMdiArea* Area() const { return theApp.m_pMainWnd->MdiArea(); }
-    CLabelChildWindow* Window() const
+    CVelkMDIChildWnd* Window() const
     {
         QMdiSubWindow* sub = Area()->currentSubWindow();
-        return sub ? dynamic_cast<CLabelChildWindow*>(sub->widget()) : nullptr;
+        return sub ? dynamic_cast<CVelkMDIChildWnd*>(sub->widget()) : nullptr;
     }
     CVelkDoc* Doc() const { return Window() ? Window()->Document() : nullptr; }
     std::string Path(const std::string& name) const { return m_folder + "/" + name; }
@@ -376,7 +376,7 @@ TEST_F(LabelWindows, ViewPaintsPaperAndObjectsInListOrderAtEveryZoomStep)
 {
     ASSERT_TRUE(Start());
     CVelkDoc* doc = Doc();
-    CLabelView* view = Window()->View();
+    CVelkView* view = Window()->View();
     auto* red = new CDocWinMark(141, 141, 241, 201, 0x0000FF);
     auto* blue = new CDocWinMark(201, 171, 301, 231, 0xFF0000);   // over the red one
     doc->AddObject(red);
@@ -459,7 +459,7 @@ TEST_F(LabelWindows, ViewFollowsTheDocumentsHints)
 {
     ASSERT_TRUE(Start());
     CVelkDoc* doc = Doc();
-    CLabelView* view = Window()->View();
+    CVelkView* view = Window()->View();
     auto* a = new CDocWinMark(141, 141, 241, 201, 0);
     auto* b = new CDocWinMark(301, 141, 401, 201, 0);
     doc->AddObject(a);
@@ -486,7 +486,7 @@ TEST_F(LabelWindows, ViewFollowsTheDocumentsHints)
 TEST_F(LabelWindows, RulersGiveThePaperInMillimetres)
 {
     ASSERT_TRUE(Start());
-    CLabelChildWindow* window = Window();
+    CVelkMDIChildWnd* window = Window();
     theApp.m_pMainWnd->resize(1300, 1000);
     Area()->currentSubWindow()->showMaximized();
     QApplication::processEvents();
@@ -547,7 +547,7 @@ TEST_F(LabelWindows, DatabaseFieldDropsOnTheTopmostTextReadingAFileField)
     Area()->currentSubWindow()->showMaximized();
     QApplication::processEvents();
     CVelkDoc* doc = Doc();
-    CLabelView* view = Window()->View();
+    CVelkView* view = Window()->View();
     // a file-field text under a fixed one: the topmost text decides
     auto* fileText = new CDocWinMark(141, 141, 341, 201, 0);
     fileText->m_type = TYPE_TEXT;
