@@ -43,7 +43,7 @@ void CBox::ExportDescriptionLine(std::string& file, int horizontalBase, int vert
 {
     AppendRectShapeDescription(file, "7,", m_rect, horizontalBase, verticalBase, maxPrintWidth, lastColumn, lastRow,
                                rotation, dotsPerMmX, dotsPerMmY, headOnLeft,
-                               velk::FormatC("%.2f;", ShapeMillimetres(m_nThickness, dotsPerMmX)));
+                               velk::FormatC("%.2f;", MillimetresOfDots(m_nThickness, dotsPerMmX)));
 }
 
 void CBox::Scale(double fx, double fy) { m_rect = ScaleShapeRect(m_rect, fx, fy); }

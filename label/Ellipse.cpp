@@ -170,7 +170,7 @@ void CEllipse::ExportDescriptionLine(std::string& file, int horizontalBase, int 
 {
     AppendRectShapeDescription(file, "7,", m_rect, horizontalBase, verticalBase, maxPrintWidth, lastColumn, lastRow,
                                rotation, dotsPerMmX, dotsPerMmY, headOnLeft,
-                               velk::FormatC("%.2f;", ShapeMillimetres(m_nThickness, dotsPerMmX)));
+                               velk::FormatC("%.2f;", MillimetresOfDots(m_nThickness, dotsPerMmX)));
 }
 
 void CEllipse::Scale(double fx, double fy) { m_rect = ScaleShapeRect(m_rect, fx, fy); }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/PrinterModels.h"
+#include "label/Units.h"
 #include "label/Vel.h"
 
 #include <string>
@@ -15,20 +16,8 @@
 // The printer position of a shape's rectangle is velk::ObjectPrinterPosition
 // and the x scaling of some models velk::ModelX (app/PrinterModels.h).
 
-// Millimetres of v dots at d dots per millimetre, rounded up to the next
-// hundredth (so that taking them back by truncation gives the same dot):
-// ceil(v * 100 / d) * 0.01, v keeping its sign.
-double ShapeMillimetres(int v, float d);
-// Dots of a dialog value: trunc(mm * d), the product in double precision.
-int ShapeDots(float mm, float d);
-// Dots of a dialog value that was shown for shownDots: those dots again when
-// the value is still the one shown, else ShapeDots. Taking the shown value
-// back by truncation alone can lose a dot: where v * 100 / d comes out a
-// whole number, the single-precision millimetres times d can fall just
-// below v (47 dots at 7.52 dots/mm show 6.25 mm, and 6.25 * 7.52f is
-// 46.9999...), and an object would move when its dialog is confirmed
-// without a change.
-int ShapeDialogDots(float mm, int shownDots, float d);
+// Millimetres and dots: MillimetresOfDots, MmToDots and ShownMmToDots
+// (label/Units.h).
 
 // The colour a shape draws in on screen: black, or light grey when it is not
 // printable.
@@ -107,7 +96,7 @@ void ConstrainShapeResize(velk::Rect& proposed, const velk::Rect& previous, int 
 void EnforceShapeMinSize(int anchorX, int anchorY, velk::Point& corner, int minimum);
 
 // The position of a dialog's values: top and left from Y and X, from the
-// label's corner (ShapeDialogDots against the previous rectangle was).
+// label's corner (ShownMmToDots against the previous rectangle was).
 void ApplyShapeDialogPosition(velk::Rect& r, const ShapeDialogData& data, const velk::Rect& label,
                               const velk::Rect& was, float dotsPerMmX, float dotsPerMmY);
 // The position, then bottom and right from the height and width.

@@ -5,6 +5,7 @@
 #include "label/LabelGeometry.h"
 #include "label/ObjectArchive.h"
 #include "label/TextServices.h"
+#include "label/Units.h"
 #include "platform/CFormat.h"
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
@@ -490,11 +491,7 @@ void CVelkDoc::ApplyPrinterConfig()
 
 void CVelkDoc::UpdateDotsPerMm()
 {
-    float fx, fy;
-    if (!ModelDotsPerMmFactors(theApp.m_printer.Model, fx, fy))
-        return;
-    m_fDotsPerMmX = fx * static_cast<float>(m_nResolution);
-    m_fDotsPerMmY = fy * static_cast<float>(m_nResolution);
+    ModelDotsPerMm(theApp.m_printer.Model, m_nResolution, m_fDotsPerMmX, m_fDotsPerMmY);
 }
 
 velk::Rect CVelkDoc::PrintableArea() const
