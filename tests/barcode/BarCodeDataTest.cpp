@@ -17,27 +17,7 @@ using namespace velk::test;
 namespace {
 
 // Tuesday 5 March 2024, 14:05:09.
-class FixedClock {
-public:
-    FixedClock()
-    {
-        std::tm tm{};
-        tm.tm_year = 124;
-        tm.tm_mon = 2;
-        tm.tm_mday = 5;
-        tm.tm_hour = 14;
-        tm.tm_min = 5;
-        tm.tm_sec = 9;
-        tm.tm_wday = 2;
-        tm.tm_yday = 64;
-        m_clock.SetLocalTime(tm);
-        SetClock(&m_clock);
-    }
-    ~FixedClock() { SetClock(nullptr); }
-
-private:
-    FakeClock m_clock;
-};
+using FixedClock = velk::test::ScopedFixedClock;
 
 TEST(BarCodeData, IndexConstructorDefaults)
 {

@@ -21,16 +21,7 @@ protected:
     void SetUp() override
     {
         theApp.ResetToConstructorValues();
-        std::tm tm{};
-        tm.tm_year = 124;   // 5 March 2024, 14:05:09
-        tm.tm_mon = 2;
-        tm.tm_mday = 5;
-        tm.tm_hour = 14;
-        tm.tm_min = 5;
-        tm.tm_sec = 9;
-        tm.tm_wday = 2;
-        tm.tm_yday = 64;
-        clock.SetLocalTime(tm);
+        clock.SetLocalTime(velk::test::FixedLocalTime());   // 5 March 2024, 14:05:09
         velk::SetClock(&clock);
         folder = velk::test::NewTempFolder("text");
     }

@@ -72,16 +72,7 @@ protected:
     {
         m_printer = theApp.m_printer;
         m_loadVersion = theApp.m_nLoadVersion;
-        std::tm tm{};
-        tm.tm_year = 124;
-        tm.tm_mon = 2;
-        tm.tm_mday = 5;
-        tm.tm_hour = 14;
-        tm.tm_min = 5;
-        tm.tm_sec = 9;
-        tm.tm_wday = 2;
-        tm.tm_yday = 64;
-        m_clock.SetLocalTime(tm);
+        m_clock.SetLocalTime(velk::test::FixedLocalTime());   // 5 March 2024, 14:05:09
         velk::SetClock(&m_clock);
         theApp.m_printer.Model = 12;
     }

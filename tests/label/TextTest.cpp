@@ -15,16 +15,7 @@ using velk::Rect;
 // week 10 counted from the first Monday).
 std::tm FixedTime(int hour = 14, int minute = 5, int second = 9)
 {
-    std::tm tm{};
-    tm.tm_year = 124;
-    tm.tm_mon = 2;
-    tm.tm_mday = 5;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_wday = 2;
-    tm.tm_yday = 64;
-    return tm;
+    return velk::test::FixedLocalTime(hour, minute, second);
 }
 
 class TextTest : public ::testing::Test {

@@ -34,11 +34,26 @@ private:
 
 namespace velk::test {
 
+// The tests' fixed local time: Tuesday 5 March 2024 (day 64 of the year, week
+// 10 counted from the first Monday), at 14:05:09 unless told otherwise.
+std::tm FixedLocalTime(int hour = 14, int minute = 5, int second = 9);
+
 // A fake clock installed while it lives.
 class ScopedFakeClock : public FakeClock {
 public:
     explicit ScopedFakeClock(uint32_t tick = 100000) : FakeClock(tick) { SetClock(this); }
     ~ScopedFakeClock() override { SetClock(nullptr); }
+};
+
+// A fake clock showing FixedLocalTime(), installed while it lives.
+class ScopedFixedClock : public FakeClock {
+public:
+    ScopedFixedClock()
+    {
+        SetLocalTime(FixedLocalTime());
+        SetClock(this);
+    }
+    ~ScopedFixedClock() override { SetClock(nullptr); }
 };
 
 } // namespace velk::test
