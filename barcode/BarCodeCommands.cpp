@@ -148,24 +148,24 @@ int CBarCode::WritePrintCommands(CPrinterPort& port, int& fieldNo, int& counterN
     case DATA_PRINTER_COUNTER: {
         if (!printable)
             break;
-        const std::string start = CommandText(m_strCtStart);
-        const std::string zeros = CounterZeros(start, m_nCtDigits);
+        const std::string start = CommandText(m_counter.start);
+        const std::string zeros = CounterZeros(start, m_counter.digits);
         if (velk::HasShortCounterDefinition(model)) {
             Send(port, velk::FormatC("?18&%i,%s%s,%lld,%u,%s", counterNo, zeros.c_str(), start.c_str(),
-                                     m_nCtDirection + 1LL, static_cast<unsigned>(m_nCtRepeat),
-                                     CommandText(m_strCtIncrement).c_str()));
+                                     m_counter.direction + 1LL, static_cast<unsigned>(m_counter.repeat),
+                                     CommandText(m_counter.increment).c_str()));
         } else if (!velk::IsOldPairModel(model)) {
             Send(port, velk::FormatC("?18&%i,%s%s,%s,%s,%lld,%u,%s", counterNo, zeros.c_str(), start.c_str(),
-                                     CommandText(m_strCtMax).c_str(), CommandText(m_strCtMin).c_str(),
-                                     m_nCtDirection + 1LL, static_cast<unsigned>(m_nCtRepeat),
-                                     CommandText(m_strCtIncrement).c_str()));
+                                     CommandText(m_counter.maximum).c_str(), CommandText(m_counter.minimum).c_str(),
+                                     m_counter.direction + 1LL, static_cast<unsigned>(m_counter.repeat),
+                                     CommandText(m_counter.increment).c_str()));
         }
         if (!velk::IsOldPairModel(model)) {
             Send(port, velk::FormatC("?82&%i,1,%i,%i,%i,%i,%i,%i,%i,%i", counterNo, x, y, rot, code, h, counterNo,
-                                     m_nCtCombination, theApp.m_nDownloadObjectCounter));
-            if (m_nCtCombination != 0)
+                                     m_counter.format, theApp.m_nDownloadObjectCounter));
+            if (m_counter.format != 0)
                 Send(port, velk::FormatC("?73&%02i;", theApp.m_nDownloadObjectCounter++) +
-                               CommandText(m_strCtStatic));
+                               CommandText(m_counter.fixedText));
         }
         Send(port, velk::FormatC("?83&0,%i,1", counterNo));
         Send(port, velk::FormatC("?83&1,%i,1", counterNo));

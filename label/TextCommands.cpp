@@ -179,23 +179,23 @@ int CText::WritePrintCommands(CPrinterPort& port, int& fieldNumber, int& counter
         if (!printable)
             break;
         if (!velk::IsOldPairModel(model)) {
-            const int digits = m_nCounterDigits + 1;
-            const int missing = digits - static_cast<int>(m_strCounterStart.size());
+            const int digits = m_counter.digits + 1;
+            const int missing = digits - static_cast<int>(m_counter.start.size());
             const std::string zeros = missing > 0 ? std::string(static_cast<size_t>(missing), '0') : std::string();
             if (velk::HasShortCounterDefinition(model))
                 WriteLine(port, velk::FormatC("?18&%i,%s%s,%i,%u,%s", counterNumber, zeros.c_str(),
-                                              m_strCounterStart.c_str(), m_nCounterDirection + 1, m_nCounterRepeat,
-                                              m_strCounterIncrement.c_str()));
+                                              m_counter.start.c_str(), m_counter.direction + 1, m_counter.repeat,
+                                              m_counter.increment.c_str()));
             else
                 WriteLine(port, velk::FormatC("?18&%i,%s%s,%s,%s,%i,%u,%s", counterNumber, zeros.c_str(),
-                                              m_strCounterStart.c_str(), m_strCounterMax.c_str(),
-                                              m_strCounterMin.c_str(), m_nCounterDirection + 1, m_nCounterRepeat,
-                                              m_strCounterIncrement.c_str()));
+                                              m_counter.start.c_str(), m_counter.maximum.c_str(),
+                                              m_counter.minimum.c_str(), m_counter.direction + 1, m_counter.repeat,
+                                              m_counter.increment.c_str()));
             WriteLine(port, velk::FormatC("?82&%i,0,%i,%i,%i,%i,%i%i,%i,%i,%i", counterNumber, x, y, O, code, H, V,
-                                          counterNumber, m_nCounterFormat, theApp.m_nDownloadObjectCounter));
-            if (m_nCounterFormat != 0)
+                                          counterNumber, m_counter.format, theApp.m_nDownloadObjectCounter));
+            if (m_counter.format != 0)
                 WriteLine(port, velk::FormatC("?73&%02i;%s", theApp.m_nDownloadObjectCounter++,
-                                              velk::StripLineBreaks(MapForPrinter(m_strCounterStatic)).c_str()));
+                                              velk::StripLineBreaks(MapForPrinter(m_counter.fixedText)).c_str()));
         }
         WriteLine(port, velk::FormatC("?83&0,%i,1", counterNumber));
         WriteLine(port, velk::FormatC("?83&1,%i,1", counterNumber));

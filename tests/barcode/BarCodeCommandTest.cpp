@@ -89,15 +89,15 @@ void Counter(CBarCode& b, Job& j, int combination)
 {
     b.m_nSymbology = 6;
     b.m_nDataKind = DATA_PRINTER_COUNTER;
-    b.m_strCtStart = "7";
-    b.m_nCtDigits = 3;
-    b.m_strCtMax = "9999";
-    b.m_strCtMin = "1";
-    b.m_nCtDirection = 1;
-    b.m_nCtRepeat = 2;
-    b.m_strCtIncrement = "1";
-    b.m_nCtCombination = combination;
-    b.m_strCtStatic = "LOT";
+    b.m_counter.start = "7";
+    b.m_counter.digits = 3;
+    b.m_counter.maximum = "9999";
+    b.m_counter.minimum = "1";
+    b.m_counter.direction = 1;
+    b.m_counter.repeat = 2;
+    b.m_counter.increment = "1";
+    b.m_counter.format = combination;
+    b.m_counter.fixedText = "LOT";
     j.counterNo = 1;
     j.objectCounter = 4;
 }

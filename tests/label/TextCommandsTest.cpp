@@ -199,15 +199,15 @@ TEST_F(TextCommands, CommandsByKindAndModel)
     auto counter = [](int format) {
         return [format](CText& t) {
             t.m_nDataKind = DATA_PRINTER_COUNTER;
-            t.m_strCounterStart = "7";
-            t.m_strCounterMin = "1";
-            t.m_strCounterMax = "999";
-            t.m_strCounterIncrement = "3";
-            t.m_nCounterDigits = 4;
-            t.m_nCounterDirection = 1;
-            t.m_nCounterRepeat = 2;
-            t.m_nCounterFormat = format;
-            t.m_strCounterStatic = "NR";
+            t.m_counter.start = "7";
+            t.m_counter.minimum = "1";
+            t.m_counter.maximum = "999";
+            t.m_counter.increment = "3";
+            t.m_counter.digits = 4;
+            t.m_counter.direction = 1;
+            t.m_counter.repeat = 2;
+            t.m_counter.format = format;
+            t.m_counter.fixedText = "NR";
         };
     };
     auto clockFormat = [](int format) {
@@ -248,7 +248,7 @@ TEST_F(TextCommands, CommandsByKindAndModel)
         {"counter longer than its digits", 16, false,
          [&](CText& t) {
              counter(0)(t);
-             t.m_strCounterStart = "1234567";
+             t.m_counter.start = "1234567";
          },
          "?18&0,1234567,999,1,2,2,3\r\n?82&0,0,148,20,1,2,11,0,0,7\r\n?83&0,0,1\r\n?83&1,0,1\r\n", {4, 1, 0, 2}, 7},
         {"clock, date and time", 16, false, clockFormat(8), "?20&2,1\r\n?48&2,0,148,20,1,2,11,6\r\n", {4, 0, 1, 2}, 7},
@@ -331,8 +331,8 @@ TEST_F(TextCommands, TextsGoOutWholeWithoutLineBreaksAndInThePrintersCoding)
     theApp.m_bDownloadMode = 1;
     auto counterHolder = Text(DATA_PRINTER_COUNTER);
     CText& counter = *counterHolder;
-    counter.m_nCounterFormat = 1;
-    counter.m_strCounterStatic = "N\nR";
+    counter.m_counter.format = 1;
+    counter.m_counter.fixedText = "N\nR";
     EXPECT_NE(Write(counter).find("?73&00;NR\r\n"), std::string::npos);
 }
 

@@ -49,15 +49,15 @@ protected:
     {
         AddFixedTexts(doc);
         CText* counter = AddText(doc, DATA_PRINTER_COUNTER, 140);
-        counter->m_strCounterStart = "7";
-        counter->m_nCounterDigits = 4;
-        counter->m_strCounterMin = "1";
-        counter->m_strCounterMax = "999";
-        counter->m_strCounterIncrement = "1";
-        counter->m_nCounterRepeat = 1;
-        counter->m_nCounterDirection = 0;
-        counter->m_nCounterFormat = 1;
-        counter->m_strCounterStatic = "NR";
+        counter->m_counter.start = "7";
+        counter->m_counter.digits = 4;
+        counter->m_counter.minimum = "1";
+        counter->m_counter.maximum = "999";
+        counter->m_counter.increment = "1";
+        counter->m_counter.repeat = 1;
+        counter->m_counter.direction = 0;
+        counter->m_counter.format = 1;
+        counter->m_counter.fixedText = "NR";
         AddText(doc, DATA_PRINTER_CLOCK, 180)->m_nPrinterClockFormat = 3;
         AddText(doc, DATA_EXPIRY_DATE, 220)->m_nExpiryDays = 30;
     }
