@@ -27,7 +27,7 @@ enum DocumentHint : int {
     HINT_RELAYOUT = 114,               // recompute the label rectangle, scroll sizes and zoom; repaint
     HINT_OBJECT_DELETING = 119,        // the object given is about to be deleted
     HINT_CLEAR_MULTISELECTION = 121,
-    // 127, the zoom combo changed, is the main frame's (app/MainFrame.h)
+    // 127, the zoom combo changed, is the main frame's (app/ui/MainFrame.h)
     HINT_GRID_CHANGED = 130,
 };
 

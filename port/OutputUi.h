@@ -1,7 +1,7 @@
 // What the printer port and the print commands show on the screen, behind a
 // small interface, so that the core stays free of widgets and tests answer
 // it: the Save dialog of a file channel and the three progress windows.
-// The program installs the Qt implementation (output/ProgressWindows.h);
+// The program installs the Qt implementation (port/ui/ProgressWindows.h);
 // without one, the Save dialog accepts the proposed name and the windows are
 // invisible (they keep their texts and are never stopped).
 #pragma once

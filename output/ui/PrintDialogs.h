@@ -1,7 +1,7 @@
 // The Print dialog (template 126) on Qt Widgets, and the Qt side of the
 // print-command interface (output/PrintCommandUi.h): the Print dialog, the
-// printer chooser "Data transmission" (app/PrinterPickDlg.h), the wait
-// cursor and the main window's repaint. InstallQtOutputUi installs it.
+// printer chooser "Data transmission" (app/ui/PrinterPickDlg.h), the wait
+// cursor and the main window's repaint. InstallQtPrintCommandUi installs it.
 #pragma once
 
 #include "output/PrintCommandUi.h"

@@ -1,6 +1,6 @@
 // The progress windows of printing and transfers, and the Save dialog of a
 // file channel, on Qt Widgets. InstallQtOutputUi puts them behind the
-// output interface (output/OutputUi.h) for the whole program.
+// output interface (port/OutputUi.h) for the whole program.
 #pragma once
 
 #include "port/OutputUi.h"
