@@ -60,6 +60,13 @@ function(velk_ui_library name)
   endif()
 endfunction()
 
+# velk_subsystem(NAME): gone. Each folder lists its sources in its own
+# CMakeLists.txt with velk_library and velk_ui_library (see port/).
+macro(velk_subsystem name)
+  message(FATAL_ERROR "velk_subsystem(${name}): a folder now lists its sources in its CMakeLists.txt "
+                      "with velk_library(${name} ...) and velk_ui_library(${name}_ui ...), see port/CMakeLists.txt")
+endmacro()
+
 # velk_test_folder(): includes every *.cmake fragment of a tests/ folder; each
 # fragment declares its own velk_test executables.
 macro(velk_test_folder)
