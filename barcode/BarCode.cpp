@@ -5,6 +5,7 @@
 #include "label/ObjectArchive.h"
 #include "label/SoftwareCounter.h"
 #include "label/TimeText.h"
+#include "label/Units.h"
 #include "platform/Archive.h"
 #include "platform/CFormat.h"
 #include "platform/Clock.h"
@@ -40,13 +41,8 @@ std::string LocalTimeText(const char* pattern) { return velk::FormatTimeC(patter
 // count minus 1); a record word allows at most 65536.
 size_t CounterWidth(int digits) { return static_cast<size_t>(std::clamp(digits + 1LL, 0LL, 65536LL)); }
 
-// Zeros in front of the text up to digits + 1 characters (a longer text stays).
-std::string PadWithZeros(const std::string& text, int digits)
-{
-    return velk::PadCounterNumber(text, CounterWidth(digits));
-}
-
-// As PadWithZeros, and a longer text cut to its last digits + 1 characters.
+// Zeros in front of the text up to digits + 1 characters, a longer text cut
+// to its last digits + 1 characters.
 std::string FitToDigits(const std::string& text, int digits)
 {
     return velk::FitCounterNumber(text, CounterWidth(digits));
@@ -104,12 +100,6 @@ std::string CBarCode::CounterZeros(const std::string& text, int digits)
     return std::string(text.size() < w ? w - text.size() : 0, '0');
 }
 
-double BarcodeMillimetres(int value, float dotsPerMm)
-{
-    const float quotient = static_cast<float>(value * 100) / dotsPerMm;
-    return std::ceil(static_cast<double>(quotient)) * 0.01;
-}
-
 // ---------------------------------------------------------------- construction
 
 CBarCode::CBarCode() = default;
@@ -136,15 +126,7 @@ void CBarCode::SetIndexDefaults(int index)
     m_nHeight = 90;
     m_bSpecSet = 0;
     m_nFieldNo = 0;
-    m_strCtStart = "1";
-    m_strCtMin = "1";
-    m_strCtMax = "100";
-    m_strCtIncrement = "1";
-    m_nCtRepeat = 1;
-    m_nCtDirection = 0;
-    m_nCtDigits = 2;
-    m_nCtCombination = 0;
-    m_strCtStatic.clear();
+    m_counter = PrinterCounterFields();
     m_nSwCombination = 0;
     m_strSwStart = "1";
     m_strSwIncrement = "1";
@@ -198,15 +180,15 @@ void CBarCode::Serialize(Archive& ar)
         ar.WriteString(m_strName);
         ar.WriteWordOf(m_nDataKind);
         ar.WriteWordOf(m_bNotPrintable);
-        ar.WriteString(m_strCtStart);
-        ar.WriteString(m_strCtMin);
-        ar.WriteString(m_strCtMax);
-        ar.WriteString(m_strCtIncrement);
-        ar.WriteWordOf(m_nCtRepeat);
-        ar.WriteWordOf(m_nCtDirection);
-        ar.WriteWordOf(m_nCtDigits);
-        ar.WriteWordOf(m_nCtCombination);
-        ar.WriteString(m_strCtStatic);
+        ar.WriteString(m_counter.start);
+        ar.WriteString(m_counter.minimum);
+        ar.WriteString(m_counter.maximum);
+        ar.WriteString(m_counter.increment);
+        ar.WriteWordOf(m_counter.repeat);
+        ar.WriteWordOf(m_counter.direction);
+        ar.WriteWordOf(m_counter.digits);
+        ar.WriteWordOf(m_counter.format);
+        ar.WriteString(m_counter.fixedText);
         ar.WriteWordOf(m_nSwCombination);
         ar.WriteString(m_strSwStart);
         ar.WriteString(m_strSwIncrement);
@@ -248,15 +230,15 @@ void CBarCode::Serialize(Archive& ar)
             ar.String(m_strName);
             ar.Word(m_nDataKind);
             ar.Word(m_bNotPrintable);
-            ar.String(m_strCtStart);
-            ar.String(m_strCtMin);
-            ar.String(m_strCtMax);
-            ar.String(m_strCtIncrement);
-            ar.Word(m_nCtRepeat);
-            ar.Word(m_nCtDirection);
-            ar.Word(m_nCtDigits);
-            ar.Word(m_nCtCombination);
-            ar.String(m_strCtStatic);
+            ar.String(m_counter.start);
+            ar.String(m_counter.minimum);
+            ar.String(m_counter.maximum);
+            ar.String(m_counter.increment);
+            ar.Word(m_counter.repeat);
+            ar.Word(m_counter.direction);
+            ar.Word(m_counter.digits);
+            ar.Word(m_counter.format);
+            ar.String(m_counter.fixedText);
             ar.Word(m_nSwCombination);
             ar.String(m_strSwStart);
             ar.String(m_strSwIncrement);
@@ -320,16 +302,16 @@ void CBarCode::InitFromBarCounter16(int left, int top, int right, int bottom, in
     m_nWide = wide;
     m_nExp = exp;
     m_nHeight = height;
-    m_strCtStart = start;
-    m_strCtMin = minimum;
-    m_strCtMax = maximum;
-    m_strCtIncrement = increment;
-    m_nCtRepeat = repeat;
-    m_nCtDirection = direction;
-    m_nCtDigits = digits;
+    m_counter.start = start;
+    m_counter.minimum = minimum;
+    m_counter.maximum = maximum;
+    m_counter.increment = increment;
+    m_counter.repeat = repeat;
+    m_counter.direction = direction;
+    m_counter.digits = digits;
     CheckRecord();
     // The counter's values are arguments of its command, separated by commas.
-    for (const std::string* value : {&m_strCtStart, &m_strCtMin, &m_strCtMax, &m_strCtIncrement})
+    for (const std::string* value : {&m_counter.start, &m_counter.minimum, &m_counter.maximum, &m_counter.increment})
         if (!velk::IsCounterDigits(*value))
             RefuseRecord("barcode counter value other than digits");
     SetHandleMaskByOrientation();
@@ -398,12 +380,7 @@ std::string CBarCode::ComposeData()
     case DATA_SPECIAL:
         return SpecialFormatText(m_nSpecialFormat);
     case DATA_PRINTER_COUNTER: {
-        const std::string number = PadWithZeros(m_strCtStart, m_nCtDigits);
-        if (m_nCtCombination == 1)
-            return m_strCtStatic + number;
-        if (m_nCtCombination == 2)
-            return number + m_strCtStatic;
-        return number;
+        return m_counter.ShownText();
     }
     case DATA_SOFTWARE_COUNTER: {
         const std::string number = m_nSwCombination != 1 ? FitToDigits(m_strSwStart, m_nSwDigits) : "";
@@ -638,29 +615,21 @@ BarCodeDialogValues CBarCode::GetDialogValues(const velk::Rect& label, int offse
     v.readable = m_bReadable;
     v.orientation = m_nOrientation;
     v.data = m_strData;
-    v.x = BarcodeMillimetres(m_rect.left - label.left, dotsPerMmX);
-    v.y = BarcodeMillimetres(m_rect.top - label.top, dotsPerMmY);
-    v.height = BarcodeMillimetres(m_nHeight, IsVertical(m_nOrientation) ? dotsPerMmX : dotsPerMmY);
+    v.x = MillimetresOfDots(m_rect.left - label.left, dotsPerMmX);
+    v.y = MillimetresOfDots(m_rect.top - label.top, dotsPerMmY);
+    v.height = MillimetresOfDots(m_nHeight, IsVertical(m_nOrientation) ? dotsPerMmX : dotsPerMmY);
     v.specSet = m_bSpecSet;
     if (m_bSpecSet) {
         v.spec = m_strSpec;
         v.fieldNo = m_nFieldNo;
     }
-    v.maxX = BarcodeMillimetres(label.right - label.left, dotsPerMmX);
-    v.maxY = BarcodeMillimetres(label.bottom + offset - label.top, dotsPerMmY);
-    v.offset = BarcodeMillimetres(offset, dotsPerMmY);
+    v.maxX = MillimetresOfDots(label.right - label.left, dotsPerMmX);
+    v.maxY = MillimetresOfDots(label.bottom + offset - label.top, dotsPerMmY);
+    v.offset = MillimetresOfDots(offset, dotsPerMmY);
     v.dataKind = m_nDataKind;
     v.name = m_strName;
     v.notPrintable = m_bNotPrintable;
-    v.ctStart = m_strCtStart;
-    v.ctMin = m_strCtMin;
-    v.ctMax = m_strCtMax;
-    v.ctIncrement = m_strCtIncrement;
-    v.ctStatic = m_strCtStatic;
-    v.ctRepeat = m_nCtRepeat;
-    v.ctDirection = m_nCtDirection;
-    v.ctDigits = m_nCtDigits;
-    v.ctCombination = m_nCtCombination;
+    v.counter = m_counter;
     v.swCombination = m_nSwCombination;
     v.swStart = m_strSwStart;
     v.swIncrement = m_strSwIncrement;
@@ -695,15 +664,7 @@ void CBarCode::TakeDialogValues(const BarCodeDialogValues& v, const velk::Rect& 
     m_nDataKind = v.dataKind;
     m_strName = v.name;
     m_bNotPrintable = v.notPrintable;
-    m_strCtStart = v.ctStart;
-    m_strCtMin = v.ctMin;
-    m_strCtMax = v.ctMax;
-    m_strCtIncrement = v.ctIncrement;
-    m_strCtStatic = v.ctStatic;
-    m_nCtRepeat = v.ctRepeat;
-    m_nCtDirection = v.ctDirection;
-    m_nCtDigits = v.ctDigits;
-    m_nCtCombination = v.ctCombination;
+    m_counter = v.counter;
     m_nSwCombination = v.swCombination;
     m_strSwStart = v.swStart;
     m_strSwIncrement = v.swIncrement;
@@ -775,11 +736,11 @@ void CBarCode::ExportDescriptionLine(std::string& file, int xOffset, int yOffset
     PrinterPosition(xOffset, yOffset, labelRight, labelRightAlt, labelBottom, rotation, altOrigin, x, y);
     const int w = m_rect.right - m_rect.left;
     const int h = m_rect.bottom - m_rect.top;
-    file += velk::FormatC("%.2f,%.2f,%.2f,%.2f,", BarcodeMillimetres(x, dotsPerMmX),
-                          BarcodeMillimetres(y, dotsPerMmY), BarcodeMillimetres(x + w, dotsPerMmX),
-                          BarcodeMillimetres(y + h, dotsPerMmY));
+    file += velk::FormatC("%.2f,%.2f,%.2f,%.2f,", MillimetresOfDots(x, dotsPerMmX),
+                          MillimetresOfDots(y, dotsPerMmY), MillimetresOfDots(x + w, dotsPerMmX),
+                          MillimetresOfDots(y + h, dotsPerMmY));
     file += velk::FormatC("%.2f,",
-                          BarcodeMillimetres(m_nHeight, IsVertical(m_nOrientation) ? dotsPerMmX : dotsPerMmY));
+                          MillimetresOfDots(m_nHeight, IsVertical(m_nOrientation) ? dotsPerMmX : dotsPerMmY));
     file += velk::FormatC("%i,%i,%i,", m_nExp, m_nWide, m_nNarrow);
     file += velk::FormatC("%i,", RotationCode(rotation));
     file += velk::FormatC("%i;", m_bReadable);

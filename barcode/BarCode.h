@@ -19,6 +19,7 @@
 // The printer commands are in BarCodeCommands.cpp.
 #pragma once
 
+#include "label/CounterFields.h"
 #include "label/Vel.h"
 
 #include <array>
@@ -46,17 +47,14 @@ struct BarCodeDialogValues {
     int dataKind = 0;
     std::string name;
     int notPrintable = 0;
-    std::string ctStart, ctMin, ctMax, ctIncrement, ctStatic;
-    int ctRepeat = 1, ctDirection = 0, ctDigits = 2, ctCombination = 0;
+    PrinterCounterFields counter;
     int swCombination = 0;
     std::string swStart, swIncrement, swLetters;
     int swRepeat = 1, swDirection = 0, swDigits = 2, swLetterRepeat = 1, swLetterDirection = 0;
     int rtcFormat = 0, pcClockFormat = 0, specialFormat = 0, source = 0;
 };
 
-// Millimetres of a dot value on an axis of d dots per millimetre, rounded up
-// to the next hundredth: ceil(v x 100 / d) x 0.01.
-double BarcodeMillimetres(int value, float dotsPerMm);
+// Millimetres of dot values: MillimetresOfDots (label/Units.h).
 
 class CBarCode : public CVel {
 public:
@@ -179,15 +177,7 @@ public:
     int m_nHeight = 90;
     int m_bSpecSet = 0;
     int m_nFieldNo = 0;
-    std::string m_strCtStart = "1";
-    std::string m_strCtMin = "1";
-    std::string m_strCtMax = "100";
-    std::string m_strCtIncrement = "1";
-    int m_nCtRepeat = 1;
-    int m_nCtDirection = 0;      // 0 Up, 1 Down
-    int m_nCtDigits = 2;         // digits - 1
-    int m_nCtCombination = 0;    // 0 numeric, 1 prefix, 2 suffix
-    std::string m_strCtStatic;
+    PrinterCounterFields m_counter;   // the printer counter (kind 3)
     int m_nSwCombination = 0;    // 0 N, 1 A, 2 N+A, 3 A+N
     std::string m_strSwStart = "1";
     std::string m_strSwIncrement = "1";

@@ -6,10 +6,11 @@
 // Every command is one line ended by CR LF, built in a growing string; the
 // texts put into a command have their CR and LF removed, so that a data
 // text can never start a command of its own.
+#include "app/PrinterModels.h"
 #include "app/VelkApp.h"
 #include "barcode/BarCode.h"
 #include "barcode/BarcodeSymbologies.h"
-#include "output/PrinterPort.h"
+#include "port/PrinterPort.h"
 #include "platform/CFormat.h"
 #include "platform/CodePage.h"
 
@@ -17,16 +18,6 @@
 
 namespace {
 
-// Model groups of the command set.
-bool IsFirstModels(int model) { return model == 1 || model == 2; }
-bool IsScaledXModel(int model) { return model == 11 || model == 12 || model == 13 || model == 18; }
-bool IsShortCounterModel(int model)
-{
-    return model == 3 || model == 4 || model == 8 || model == 9 || model == 19 || model == 21;
-}
-
-// The x of the models whose head is addressed in other units.
-int ScaleX(int x) { return static_cast<int>(x * 0.125 * 7.52); }
 
 void Send(CPrinterPort& port, std::string line)
 {
@@ -48,13 +39,10 @@ int CBarCode::RotationCode(int rotation) const
 void CBarCode::PrinterPosition(int xOffset, int yOffset, int labelRight, int labelRightAlt, int labelBottom,
                                int rotation, int altOrigin, int& x, int& y) const
 {
-    if (rotation != 0) {
-        x = altOrigin ? m_rect.left - 41 : m_rect.left + xOffset;
-        y = m_rect.top + yOffset;
-    } else {
-        x = altOrigin ? labelRightAlt - m_rect.right + 42 : labelRight - m_rect.right + 41;
-        y = labelBottom - m_rect.bottom + 42;
-    }
+    const velk::Point p = velk::ObjectPrinterPosition(m_rect, xOffset, yOffset, labelRight, labelRightAlt,
+                                                      labelBottom, rotation, altOrigin);
+    x = p.x;
+    y = p.y;
 }
 
 void CBarCode::WriteModuleParameters(CPrinterPort& port)
@@ -105,8 +93,7 @@ int CBarCode::WritePrintCommands(CPrinterPort& port, int& fieldNo, int& counterN
         }
     }
 
-    if (IsScaledXModel(model))
-        x = ScaleX(x);
+    x = velk::ModelX(model, x);
     if (m_bReadable == 1 && (code == 2 || code == 3 || code == 32 || code == 33)) {
         const int shift = 8 * m_nExp;
         if ((m_nOrientation == 0 && rotation != 0) || (m_nOrientation == 2 && rotation == 0))
@@ -125,7 +112,7 @@ int CBarCode::WritePrintCommands(CPrinterPort& port, int& fieldNo, int& counterN
                                      ? m_strData
                                      : velk::StripLineBreaks(velk::AnsiToOem(SpecialFormatText(m_nSpecialFormat)));
         std::string line;
-        if (!IsFirstModels(model) && theApp.m_bDownloadMode) {
+        if (!velk::IsOldPairModel(model) && theApp.m_bDownloadMode) {
             line = velk::FormatC("?78&%c,%i,%i,%i,%i,%i,%i,%i;", letter, fieldNo, rot, x, y, code, h,
                                  theApp.m_nDownloadObjectCounter++);
             ++fieldNo;
@@ -142,7 +129,7 @@ int CBarCode::WritePrintCommands(CPrinterPort& port, int& fieldNo, int& counterN
     case DATA_PC_TIME:
         if (!printable)
             break;
-        if (IsFirstModels(model))
+        if (velk::IsOldPairModel(model))
             Send(port, velk::FormatC("?53&%i,%i1,%i,%i,%i,%i", fieldNo, rot, x, y, code, h));
         else
             Send(port, velk::FormatC("?53&%c,%i,%i1,%i,%i,%i,%i", letter, fieldNo, rot, x, y, code, h));
@@ -153,24 +140,24 @@ int CBarCode::WritePrintCommands(CPrinterPort& port, int& fieldNo, int& counterN
     case DATA_PRINTER_COUNTER: {
         if (!printable)
             break;
-        const std::string start = velk::StripLineBreaks(m_strCtStart);
-        const std::string zeros = CounterZeros(start, m_nCtDigits);
-        if (IsShortCounterModel(model)) {
+        const std::string start = velk::StripLineBreaks(m_counter.start);
+        const std::string zeros = CounterZeros(start, m_counter.digits);
+        if (velk::HasShortCounterDefinition(model)) {
             Send(port, velk::FormatC("?18&%i,%s%s,%lld,%u,%s", counterNo, zeros.c_str(), start.c_str(),
-                                     m_nCtDirection + 1LL, static_cast<unsigned>(m_nCtRepeat),
-                                     velk::StripLineBreaks(m_strCtIncrement).c_str()));
-        } else if (!IsFirstModels(model)) {
+                                     m_counter.direction + 1LL, static_cast<unsigned>(m_counter.repeat),
+                                     velk::StripLineBreaks(m_counter.increment).c_str()));
+        } else if (!velk::IsOldPairModel(model)) {
             Send(port, velk::FormatC("?18&%i,%s%s,%s,%s,%lld,%u,%s", counterNo, zeros.c_str(), start.c_str(),
-                                     velk::StripLineBreaks(m_strCtMax).c_str(), velk::StripLineBreaks(m_strCtMin).c_str(),
-                                     m_nCtDirection + 1LL, static_cast<unsigned>(m_nCtRepeat),
-                                     velk::StripLineBreaks(m_strCtIncrement).c_str()));
+                                     velk::StripLineBreaks(m_counter.maximum).c_str(), velk::StripLineBreaks(m_counter.minimum).c_str(),
+                                     m_counter.direction + 1LL, static_cast<unsigned>(m_counter.repeat),
+                                     velk::StripLineBreaks(m_counter.increment).c_str()));
         }
-        if (!IsFirstModels(model)) {
+        if (!velk::IsOldPairModel(model)) {
             Send(port, velk::FormatC("?82&%i,1,%i,%i,%i,%i,%i,%i,%i,%i", counterNo, x, y, rot, code, h, counterNo,
-                                     m_nCtCombination, theApp.m_nDownloadObjectCounter));
-            if (m_nCtCombination != 0)
+                                     m_counter.format, theApp.m_nDownloadObjectCounter));
+            if (m_counter.format != 0)
                 Send(port, velk::FormatC("?73&%02i;", theApp.m_nDownloadObjectCounter++) +
-                               velk::StripLineBreaks(m_strCtStatic));
+                               velk::StripLineBreaks(m_counter.fixedText));
         }
         Send(port, velk::FormatC("?83&0,%i,1", counterNo));
         Send(port, velk::FormatC("?83&1,%i,1", counterNo));
@@ -181,7 +168,7 @@ int CBarCode::WritePrintCommands(CPrinterPort& port, int& fieldNo, int& counterN
         if (!printable)
             break;
         Send(port, velk::FormatC("?20&%i,1", clockNo + 2));
-        if (!IsFirstModels(model))
+        if (!velk::IsOldPairModel(model))
             Send(port, velk::FormatC("?48&%i,%i,%i,%i,%i,%i,%i,%i", clockNo + 2, 2, x, y, rot, code, h,
                                      m_nRtcFormat));
         ++clockNo;
@@ -247,12 +234,11 @@ void CBarCode::WriteSsccText(CPrinterPort& port, int& fieldNo, int xOffset, int 
     ++m_nOutputCount;
     const int rot = RotationCode(rotation);
     const char letter = m_cFieldLetter;
-    if (IsScaledXModel(model))
-        x = ScaleX(x);
+    x = velk::ModelX(model, x);
 
     if (m_nDataKind == DATA_FIXED) {
         std::string line;
-        if (!IsFirstModels(model) && theApp.m_bDownloadMode) {
+        if (!velk::IsOldPairModel(model) && theApp.m_bDownloadMode) {
             line = velk::FormatC("?72&%c,%i,%i,%i,%i,%i,%i%i,%i;", letter, fieldNo, rot, x, y, font, mag, mag,
                                  theApp.m_nDownloadObjectCounter++);
             ++fieldNo;
@@ -263,7 +249,7 @@ void CBarCode::WriteSsccText(CPrinterPort& port, int& fieldNo, int xOffset, int 
         if (printable)
             Send(port, line + text);
     } else if (m_nDataKind == DATA_VARIABLE && printable) {
-        if (IsFirstModels(model))
+        if (velk::IsOldPairModel(model))
             Send(port, velk::FormatC("?53&%i,%i0,%i,%i,%i,%i%i", fieldNo, rot, x, y, font, mag, mag));
         else
             Send(port, velk::FormatC("?53&%c,%i,%i0,%i,%i,%i,%i%i", letter, fieldNo, rot, x, y, font, mag, mag));

@@ -1,5 +1,6 @@
 #include "barcode/BarcodeSymbologies.h"
 
+#include "app/PrinterModels.h"
 #include "platform/CFormat.h"
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"
@@ -57,11 +58,6 @@ constexpr SymbologyInfo kTable[kSymbologyCount] = {
     {"SSCC", 15, 17, 17, CHARS_DIGITS},
     {"CODE 93", 41, 1, 99, CHARS_CODE39},
 };
-
-bool IsOldModel(int modelCode)
-{
-    return (modelCode >= 1 && modelCode <= 4) || modelCode == 8 || modelCode == 9;
-}
 
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool IsLower(unsigned char c) { return c >= 'a' && c <= 'z'; }
@@ -149,14 +145,14 @@ int SymbologyPrinterCode(int row, int modelCode)
 {
     if (!IsSymbologyRow(row))
         return -1;
-    if (row == SYMB_CODE32 && IsOldModel(modelCode))
+    if (row == SYMB_CODE32 && velk::IsOldCommandSetModel(modelCode))
         return 15;
     return kTable[row].printerCode;
 }
 
 int SymbologyListCount(int modelCode)
 {
-    const bool code93 = (modelCode >= 12 && modelCode <= 14) || (modelCode >= 18 && modelCode <= 31);
+    const bool code93 = velk::IsNewProtocolModel(modelCode);
     return code93 ? kSymbologyCount : kSymbologyCount - 1;
 }
 
@@ -164,7 +160,7 @@ bool IsSymbologyOnModel(int row, int modelCode)
 {
     if (!IsSymbologyRow(row) || row >= SymbologyListCount(modelCode))
         return false;
-    return !(IsOldModel(modelCode) && row >= SYMB_CODE32 && row <= SYMB_CODE128_34);
+    return !(velk::IsOldCommandSetModel(modelCode) && row >= SYMB_CODE32 && row <= SYMB_CODE128_34);
 }
 
 bool IsInCharClass(char ch, BarcodeCharClass chars)

@@ -49,35 +49,22 @@ function(velk_fuzz name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
 endfunction()
 
-# velk_subsystem(NAME)
-# Builds the libraries of one subsystem folder from the fragments *.cmake in
-# that folder (one fragment per piece of work, so that pieces can be added
-# without touching each other's lines). A fragment appends to
-#   VELK_CORE_SOURCES  sources of the core library NAME (no Qt Widgets)
-#   VELK_CORE_DEPS     what the core library links
-#   VELK_UI_SOURCES    sources of the library NAME_ui (windows and dialogs)
-#   VELK_UI_DEPS       what NAME_ui links (NAME and platform_ui come with it)
-# A fragment may also define targets of its own (the program, tools).
+# velk_ui_library(NAME SOURCES ... [DEPS ...])
+# The "_ui" library of a folder (its windows and dialogs, built from
+# <folder>/ui/); it links Qt Widgets and platform_ui. Not built for the fuzz
+# targets, which take the core libraries only.
+function(velk_ui_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT VELK_FUZZ)
+    velk_library(${name} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} platform_ui Qt6::Widgets)
+  endif()
+endfunction()
+
+# velk_subsystem(NAME): gone. Each folder lists its sources in its own
+# CMakeLists.txt with velk_library and velk_ui_library (see port/).
 macro(velk_subsystem name)
-  set(VELK_CORE_SOURCES)
-  set(VELK_CORE_DEPS platform)
-  set(VELK_UI_SOURCES)
-  set(VELK_UI_DEPS)
-  file(GLOB _velk_fragments CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cmake)
-  list(SORT _velk_fragments)
-  foreach(_f ${_velk_fragments})
-    include(${_f})
-  endforeach()
-  if(VELK_CORE_SOURCES)
-    velk_library(${name} SOURCES ${VELK_CORE_SOURCES} DEPS ${VELK_CORE_DEPS})
-  endif()
-  if(VELK_UI_SOURCES AND NOT VELK_FUZZ)
-    set(_deps platform_ui Qt6::Widgets ${VELK_UI_DEPS})
-    if(VELK_CORE_SOURCES)
-      list(PREPEND _deps ${name})
-    endif()
-    velk_library(${name}_ui SOURCES ${VELK_UI_SOURCES} DEPS ${_deps})
-  endif()
+  message(FATAL_ERROR "velk_subsystem(${name}): a folder now lists its sources in its CMakeLists.txt "
+                      "with velk_library(${name} ...) and velk_ui_library(${name}_ui ...), see port/CMakeLists.txt")
 endmacro()
 
 # velk_test_folder(): includes every *.cmake fragment of a tests/ folder; each

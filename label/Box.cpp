@@ -43,7 +43,7 @@ void CBox::ExportDescriptionLine(std::string& file, int horizontalBase, int vert
 {
     AppendRectShapeDescription(file, "7,", m_rect, horizontalBase, verticalBase, maxPrintWidth, lastColumn, lastRow,
                                rotation, dotsPerMmX, dotsPerMmY, headOnLeft,
-                               velk::FormatC("%.2f;", ShapeMillimetres(m_nThickness, dotsPerMmX)));
+                               velk::FormatC("%.2f;", MillimetresOfDots(m_nThickness, dotsPerMmX)));
 }
 
 void CBox::Scale(double fx, double fy) { m_rect = ScaleShapeRect(m_rect, fx, fy); }
@@ -106,7 +106,7 @@ int CBox::WritePrintCommands(CPrinterPort& port, int& fieldNumber, int&, int&, i
                              int, int maxPrintWidth, int, int lastColumn, int lastRow, int rotation, int headOnLeft,
                              int&)
 {
-    velk::Point p = ShapePrinterPosition(m_rect, horizontalBase, verticalBase, maxPrintWidth, lastColumn, lastRow,
+    velk::Point p = velk::ObjectPrinterPosition(m_rect, horizontalBase, verticalBase, maxPrintWidth, lastColumn, lastRow,
                                          rotation, headOnLeft);
     if (m_bNotPrintable)
         return -1;

@@ -2,7 +2,7 @@
 
 #include "app/VelkApp.h"
 #include "label/ObjectArchive.h"
-#include "output/PrinterPort.h"
+#include "port/PrinterPort.h"
 #include "platform/Archive.h"
 #include "platform/CFormat.h"
 #include "platform/MessageService.h"
@@ -170,7 +170,7 @@ void CEllipse::ExportDescriptionLine(std::string& file, int horizontalBase, int 
 {
     AppendRectShapeDescription(file, "7,", m_rect, horizontalBase, verticalBase, maxPrintWidth, lastColumn, lastRow,
                                rotation, dotsPerMmX, dotsPerMmY, headOnLeft,
-                               velk::FormatC("%.2f;", ShapeMillimetres(m_nThickness, dotsPerMmX)));
+                               velk::FormatC("%.2f;", MillimetresOfDots(m_nThickness, dotsPerMmX)));
 }
 
 void CEllipse::Scale(double fx, double fy) { m_rect = ScaleShapeRect(m_rect, fx, fy); }
@@ -241,7 +241,7 @@ int CEllipse::WritePrintCommands(CPrinterPort& port, int& fieldNumber, int&, int
                                  int rotation, int headOnLeft, int&)
 {
     TtfBlock block;
-    const velk::Point p = ShapePrinterPosition(m_rect, horizontalBase, verticalBase, maxPrintWidth, lastColumn,
+    const velk::Point p = velk::ObjectPrinterPosition(m_rect, horizontalBase, verticalBase, maxPrintWidth, lastColumn,
                                                lastRow, rotation, headOnLeft);
     if (m_bNotPrintable)
         return -1;

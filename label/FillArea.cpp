@@ -125,7 +125,7 @@ int CFillArea::WritePrintCommands(CPrinterPort& port, int& fieldNumber, int&, in
                                   int verticalBase, int, int maxPrintWidth, int, int lastColumn, int lastRow,
                                   int rotation, int headOnLeft, int&)
 {
-    velk::Point p = ShapePrinterPosition(m_rect, horizontalBase, verticalBase, maxPrintWidth, lastColumn, lastRow,
+    velk::Point p = velk::ObjectPrinterPosition(m_rect, horizontalBase, verticalBase, maxPrintWidth, lastColumn, lastRow,
                                          rotation, headOnLeft);
     if (m_bNotPrintable)
         return -1;

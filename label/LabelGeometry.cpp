@@ -1,5 +1,6 @@
 #include "label/LabelGeometry.h"
 
+#include "app/PrinterModels.h"
 #include "app/VelkApp.h"
 
 #include <cmath>
@@ -55,26 +56,28 @@ velk::Size SizeAt(int w, int l, int d, int resolution)
 
 } // namespace
 
-bool IsTabledModelCode(int code) { return code >= 1 && code <= 31; }
+bool IsTabledModelCode(int code) { return velk::ModelHeadGroup(code) != velk::HeadGroup::None; }
 
 bool ModelDotsPerMmFactors(int code, float& factorX, float& factorY)
 {
-    switch (code) {
-    case 1: case 3: case 5: case 8: case 10:
+    using velk::HeadGroup;
+    switch (velk::ModelHeadGroup(code)) {
+    case HeadGroup::Dots6:
         factorX = 3.0f; factorY = 3.0f; return true;
-    case 6: case 23:
+    case HeadGroup::Dots7_52:
         factorX = 3.76f; factorY = 3.76f; return true;
-    case 7: case 14: case 20:
+    case HeadGroup::Dots12:
         factorX = 5.9f; factorY = 6.0f; return true;
-    case 25: case 28:
+    case HeadGroup::Dots12Weblane:
         factorX = 5.9f; factorY = 5.825f; return true;
-    case 27: case 29:
+    case HeadGroup::Dots8Weblane:
         factorX = 4.0f; factorY = 3.94f; return true;
-    default:
-        if (!IsTabledModelCode(code))
-            return false;
+    case HeadGroup::Dots8:
         factorX = 4.0f; factorY = 3.76f; return true;
+    case HeadGroup::None:
+        break;
     }
+    return false;
 }
 
 velk::Size ModelLabelLimits(int code, int resolution)
@@ -98,23 +101,32 @@ velk::Size GetModelDefaultSize(int resolution) { return ModelDefaultSize(theApp.
 
 double WidthRescaleTable(int code)
 {
-    switch (code) {
-    case 1: case 3: case 5: case 8: case 10: return 6.0;
-    case 6: case 23: return 7.52;
-    case 7: case 14: case 20: return 11.8;
-    case 25: case 28: return 12.0;
-    default: return IsTabledModelCode(code) ? 8.0 : 0.0;
+    using velk::HeadGroup;
+    switch (velk::ModelHeadGroup(code)) {
+    case HeadGroup::Dots6: return 6.0;
+    case HeadGroup::Dots7_52: return 7.52;
+    case HeadGroup::Dots12: return 11.8;
+    case HeadGroup::Dots12Weblane: return 12.0;
+    case HeadGroup::Dots8Weblane:
+    case HeadGroup::Dots8: return 8.0;
+    case HeadGroup::None: break;
     }
+    return 0.0;
 }
 
 double LengthRescaleTable(int code)
 {
-    switch (code) {
-    case 1: case 3: case 5: case 8: case 10: return 6.0;
-    case 7: case 14: case 20: return 12.0;
-    case 25: case 28: return 12.0;
-    default: return IsTabledModelCode(code) ? 7.52 : 0.0;
+    using velk::HeadGroup;
+    switch (velk::ModelHeadGroup(code)) {
+    case HeadGroup::Dots6: return 6.0;
+    case HeadGroup::Dots12:
+    case HeadGroup::Dots12Weblane: return 12.0;
+    case HeadGroup::Dots7_52:
+    case HeadGroup::Dots8Weblane:
+    case HeadGroup::Dots8: return 7.52;
+    case HeadGroup::None: break;
     }
+    return 0.0;
 }
 
 double WidthRescaleFactor(int fromCode, int toCode)

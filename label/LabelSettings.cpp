@@ -36,21 +36,6 @@ std::string BoundText(double value, bool integer)
 
 // ---------------------------------------------------------------- millimetres
 
-float DotsToMm(int dots, float dotsPerMm)
-{
-    const float hundredths = std::ceil(static_cast<float>(dots * 100) / dotsPerMm);
-    return static_cast<float>(static_cast<double>(hundredths) * 0.01);
-}
-
-int MmToDots(float mm, float dotsPerMm)
-{
-    const double product = static_cast<double>(mm) * static_cast<double>(dotsPerMm);
-    if (!std::isfinite(product))
-        return 0;
-    const double limit = static_cast<double>(std::numeric_limits<int>::max());
-    return static_cast<int>(std::trunc(std::clamp(product, -limit, limit)));
-}
-
 // ---------------------------------------------------------------- checks
 
 ValueRange IntRange(int minimum, int maximum) { return ValueRange{double(minimum), double(maximum), true}; }
@@ -319,11 +304,7 @@ void ChangeResolution(LabelSettingsData& d, int resolutionIndex)
     d.m_nResolutionIndex = resolutionIndex;
     const int resolution = resolutionIndex + 1;
     d.m_maxSize = GetModelLabelLimits(resolution);
-    float fx, fy;
-    if (ModelDotsPerMmFactors(theApp.m_printer.Model, fx, fy)) {
-        d.m_fDotsPerMmX = fx * static_cast<float>(resolution);
-        d.m_fDotsPerMmY = fy * static_cast<float>(resolution);
-    }
+    ModelDotsPerMm(theApp.m_printer.Model, resolution, d.m_fDotsPerMmX, d.m_fDotsPerMmY);
 }
 
 const std::vector<int>& LabelSettingsCheckedControls()
@@ -457,8 +438,8 @@ namespace {
 // conversion of what it shows.
 int FieldDots(float mm, float dotsPerMm, int originalDots, float originalDotsPerMm, bool sameResolution)
 {
-    if (sameResolution && dotsPerMm == originalDotsPerMm && mm == DotsToMm(originalDots, originalDotsPerMm))
-        return originalDots;
+    if (sameResolution && dotsPerMm == originalDotsPerMm)
+        return ShownMmToDots(mm, originalDots, dotsPerMm);
     return MmToDots(mm, dotsPerMm);
 }
 

@@ -7,6 +7,7 @@
 // these structures.
 #pragma once
 
+#include "label/Units.h"
 #include "platform/Geometry.h"
 
 #include <string>
@@ -33,13 +34,7 @@ enum LabelSettingsText : int {
 
 // ---------------------------------------------------------------- millimetres
 
-// A distance of `dots` shown in millimetres: ceil(dots * 100 / d) * 0.01,
-// rounded up to the next hundredth so that taking it back gives the dot
-// again; the sign is kept.
-float DotsToMm(int dots, float dotsPerMm);
-// Millimetres taken back as dots: trunc(mm * d), toward zero, the product
-// formed in double precision.
-int MmToDots(float mm, float dotsPerMm);
+// DotsToMm, MmToDots and the keep-shown-dots rule: label/Units.h.
 
 // ---------------------------------------------------------------- checks
 

@@ -62,8 +62,8 @@ void CLine::ExportDescriptionLine(std::string& file, int horizontalBase, int ver
     file += "6,";
     file += ShapeDescriptionPosition(m_rect, horizontalBase, verticalBase, maxPrintWidth, lastColumn, lastRow, rotation,
                                      dotsPerMmX, dotsPerMmY, headOnLeft);
-    file += velk::FormatC("%.2f,", ShapeMillimetres(m_nLength, m_bHorizontal ? dotsPerMmX : dotsPerMmY));
-    file += velk::FormatC("%.2f,", wide ? ShapeMillimetres(h, dotsPerMmY) : ShapeMillimetres(w, dotsPerMmX));
+    file += velk::FormatC("%.2f,", MillimetresOfDots(m_nLength, m_bHorizontal ? dotsPerMmX : dotsPerMmY));
+    file += velk::FormatC("%.2f,", wide ? MillimetresOfDots(h, dotsPerMmY) : MillimetresOfDots(w, dotsPerMmX));
     file += velk::FormatC("%i;", wide ? 2 : 0);
     file += "\r\n";
 }
@@ -138,7 +138,7 @@ ShapeDialogData CLine::DialogData(const velk::Rect& label, int offset, float dot
     ShapeDialogData d = ShapeDialogFrame(m_rect, label, offset, dotsPerMmX, dotsPerMmY);
     d.comboIndex = m_nThickness - 1;
     d.radioIndex = m_bHorizontal ? 1 : 0;
-    d.length = static_cast<float>(ShapeMillimetres(m_nLength, m_bHorizontal ? dotsPerMmX : dotsPerMmY));
+    d.length = static_cast<float>(MillimetresOfDots(m_nLength, m_bHorizontal ? dotsPerMmX : dotsPerMmY));
     d.notPrintable = m_bNotPrintable;
     return d;
 }
@@ -153,7 +153,7 @@ void CLine::ApplyDialogData(const ShapeDialogData& d, const velk::Rect& label, f
     m_nThickness = d.comboIndex + 1;
     m_bNotPrintable = d.notPrintable ? 1 : 0;
     auto length = [&](float dotsPerMm) {
-        return sameAxis ? ShapeDialogDots(d.length, wasLength, dotsPerMm) : ShapeDots(d.length, dotsPerMm);
+        return sameAxis ? ShownMmToDots(d.length, wasLength, dotsPerMm) : MmToDots(d.length, dotsPerMm);
     };
     if (d.radioIndex == 1) {
         m_bHorizontal = 1;
@@ -179,7 +179,7 @@ int CLine::WritePrintCommands(CPrinterPort& port, int& fieldNumber, int&, int&, 
                               int verticalBase, int, int maxPrintWidth, int, int lastColumn, int lastRow,
                               int rotation, int headOnLeft, int&)
 {
-    velk::Point p = ShapePrinterPosition(m_rect, horizontalBase, verticalBase, maxPrintWidth, lastColumn, lastRow,
+    velk::Point p = velk::ObjectPrinterPosition(m_rect, horizontalBase, verticalBase, maxPrintWidth, lastColumn, lastRow,
                                          rotation, headOnLeft);
     if (m_bNotPrintable)
         return -1;

@@ -1,7 +1,7 @@
 #include "label/ShapeCommon.h"
 
 #include "app/VelkApp.h"
-#include "output/PrinterPort.h"
+#include "port/PrinterPort.h"
 #include "platform/Archive.h"
 #include "platform/CFormat.h"
 
@@ -12,56 +12,10 @@ namespace {
 
 LineThicknessSource g_thicknessSource = nullptr;
 
-constexpr int kLabelCorner = 41;
 constexpr int kVersionNone = 0;
 constexpr int kVersionOld = 0xFFFF;
 
 } // namespace
-
-velk::Point ShapePrinterPosition(const velk::Rect& r, int xOffset, int yOffset, int maxPrintWidth, int lastColumn,
-                                 int lastRow, int rotation, int headOnLeft)
-{
-    velk::Point p;
-    if (rotation != 0) {
-        p.x = headOnLeft ? r.left - kLabelCorner : r.left + xOffset;
-        p.y = r.top + yOffset;
-    } else {
-        p.x = headOnLeft ? lastColumn - r.right + 42 : maxPrintWidth - r.right + 41;
-        p.y = lastRow - r.bottom + 42;
-    }
-    return p;
-}
-
-bool ModelScalesShapeX(int modelCode)
-{
-    return modelCode == 11 || modelCode == 12 || modelCode == 13 || modelCode == 18;
-}
-
-int ScaleShapeX(int value)
-{
-    double scaled = static_cast<double>(value) * 0.125;
-    scaled = scaled * 7.52;
-    return static_cast<int>(std::trunc(scaled));
-}
-
-double ShapeMillimetres(int v, float d)
-{
-    // The quotient in single precision, as the dots per millimetre are.
-    float quotient = static_cast<float>(v * 100) / d;
-    return std::ceil(static_cast<double>(quotient)) * 0.01;
-}
-
-int ShapeDots(float mm, float d)
-{
-    return static_cast<int>(std::trunc(static_cast<double>(mm) * static_cast<double>(d)));
-}
-
-int ShapeDialogDots(float mm, int shownDots, float d)
-{
-    if (mm == static_cast<float>(ShapeMillimetres(shownDots, d)))
-        return shownDots;
-    return ShapeDots(mm, d);
-}
 
 void SetLineThicknessSource(LineThicknessSource source) { g_thicknessSource = source; }
 
@@ -75,13 +29,13 @@ ShapeDialogData ShapeDialogFrame(const velk::Rect& object, const velk::Rect& lab
                                  float dotsPerMmY)
 {
     ShapeDialogData d;
-    d.x = static_cast<float>(ShapeMillimetres(object.left - label.left, dotsPerMmX));
-    d.y = static_cast<float>(ShapeMillimetres(object.top - label.top, dotsPerMmY));
-    d.width = static_cast<float>(ShapeMillimetres(object.right - object.left, dotsPerMmX));
-    d.height = static_cast<float>(ShapeMillimetres(object.bottom - object.top, dotsPerMmY));
-    d.labelWidth = static_cast<float>(ShapeMillimetres(label.right - label.left, dotsPerMmX));
-    d.offset = static_cast<float>(ShapeMillimetres(offset, dotsPerMmY));
-    d.labelLength = static_cast<float>(ShapeMillimetres(label.bottom + offset - label.top, dotsPerMmY));
+    d.x = static_cast<float>(MillimetresOfDots(object.left - label.left, dotsPerMmX));
+    d.y = static_cast<float>(MillimetresOfDots(object.top - label.top, dotsPerMmY));
+    d.width = static_cast<float>(MillimetresOfDots(object.right - object.left, dotsPerMmX));
+    d.height = static_cast<float>(MillimetresOfDots(object.bottom - object.top, dotsPerMmY));
+    d.labelWidth = static_cast<float>(MillimetresOfDots(label.right - label.left, dotsPerMmX));
+    d.offset = static_cast<float>(MillimetresOfDots(offset, dotsPerMmY));
+    d.labelLength = static_cast<float>(MillimetresOfDots(label.bottom + offset - label.top, dotsPerMmY));
     return d;
 }
 
@@ -95,10 +49,10 @@ std::string ShapeDescriptionPosition(const velk::Rect& r, int xOffset, int yOffs
                                      int headOnLeft)
 {
     const velk::Point p =
-        ShapePrinterPosition(r, xOffset, yOffset, maxPrintWidth, lastColumn, lastRow, rotation, headOnLeft);
-    return velk::FormatC("%.2f,%.2f,%.2f,%.2f,", ShapeMillimetres(p.x, dotsPerMmX), ShapeMillimetres(p.y, dotsPerMmY),
-                         ShapeMillimetres(p.x + r.Width(), dotsPerMmX),
-                         ShapeMillimetres(p.y + r.Height(), dotsPerMmY));
+        velk::ObjectPrinterPosition(r, xOffset, yOffset, maxPrintWidth, lastColumn, lastRow, rotation, headOnLeft);
+    return velk::FormatC("%.2f,%.2f,%.2f,%.2f,", MillimetresOfDots(p.x, dotsPerMmX), MillimetresOfDots(p.y, dotsPerMmY),
+                         MillimetresOfDots(p.x + r.Width(), dotsPerMmX),
+                         MillimetresOfDots(p.y + r.Height(), dotsPerMmY));
 }
 
 velk::Rect ScaleShapeRect(const velk::Rect& r, double fx, double fy)
@@ -144,8 +98,8 @@ void AppendRectShapeDescription(std::string& file, const char* code, const velk:
     file += code;
     file += ShapeDescriptionPosition(r, xOffset, yOffset, maxPrintWidth, lastColumn, lastRow, rotation, dotsPerMmX,
                                      dotsPerMmY, headOnLeft);
-    file += velk::FormatC("%.2f,%.2f,", ShapeMillimetres(r.Height(), dotsPerMmY),
-                          ShapeMillimetres(r.Width(), dotsPerMmX));
+    file += velk::FormatC("%.2f,%.2f,", MillimetresOfDots(r.Height(), dotsPerMmY),
+                          MillimetresOfDots(r.Width(), dotsPerMmX));
     file += last;
     file += "\r\n";
 }
@@ -171,8 +125,8 @@ void EnforceShapeMinSize(int anchorX, int anchorY, velk::Point& p, int minimum)
 void ApplyShapeDialogPosition(velk::Rect& r, const ShapeDialogData& d, const velk::Rect& label,
                               const velk::Rect& was, float dotsPerMmX, float dotsPerMmY)
 {
-    r.top = label.top + ShapeDialogDots(d.y, was.top - label.top, dotsPerMmY);
-    r.left = label.left + ShapeDialogDots(d.x, was.left - label.left, dotsPerMmX);
+    r.top = label.top + ShownMmToDots(d.y, was.top - label.top, dotsPerMmY);
+    r.left = label.left + ShownMmToDots(d.x, was.left - label.left, dotsPerMmX);
 }
 
 void ApplyShapeDialogRect(velk::Rect& r, const ShapeDialogData& d, const velk::Rect& label, float dotsPerMmX,
@@ -180,13 +134,13 @@ void ApplyShapeDialogRect(velk::Rect& r, const ShapeDialogData& d, const velk::R
 {
     const velk::Rect was = r;
     ApplyShapeDialogPosition(r, d, label, was, dotsPerMmX, dotsPerMmY);
-    r.bottom = r.top + ShapeDialogDots(d.height, was.Height(), dotsPerMmY);
-    r.right = r.left + ShapeDialogDots(d.width, was.Width(), dotsPerMmX);
+    r.bottom = r.top + ShownMmToDots(d.height, was.Height(), dotsPerMmY);
+    r.right = r.left + ShownMmToDots(d.width, was.Width(), dotsPerMmX);
 }
 
 int PrinterShapeX(int value)
 {
-    return ModelScalesShapeX(theApp.m_printer.Model) ? ScaleShapeX(value) : value;
+    return velk::ModelX(theApp.m_printer.Model, value);
 }
 
 void WriteShapeCommand(CPrinterPort& port, int printCommand, int storeCommand, char fieldLetter, int& fieldNumber,

@@ -5,43 +5,19 @@
 // the property dialogs exchange.
 #pragma once
 
+#include "app/PrinterModels.h"
+#include "label/Units.h"
 #include "label/Vel.h"
 
 #include <string>
 
 // ---------------------------------------------------------------- the shared frame
 
-// Printer dots of the rectangle's printer position. xOffset and yOffset are
-// the horizontal and vertical bases of WritePrintCommands, maxPrintWidth the
-// model's maximum print width, lastColumn and lastRow the document's m_nMaxX
-// and m_nMaxY.
-//   rotation not 0: x = left - 41 with the head on the left, else
-//                   left + xOffset; y = top + yOffset.
-//   rotation 0:     x = lastColumn - right + 42 with the head on the left,
-//                   else maxPrintWidth - right + 41; y = lastRow - bottom + 42.
-velk::Point ShapePrinterPosition(const velk::Rect& r, int xOffset, int yOffset, int maxPrintWidth, int lastColumn,
-                                 int lastRow, int rotation, int headOnLeft);
+// The printer position of a shape's rectangle is velk::ObjectPrinterPosition
+// and the x scaling of some models velk::ModelX (app/PrinterModels.h).
 
-// Model codes 11, 12, 13 and 18 print with other dots along x: positions and
-// extents along x are scaled by 0.125 and then by 7.52, in double precision,
-// truncated toward zero.
-bool ModelScalesShapeX(int modelCode);
-int ScaleShapeX(int value);
-
-// Millimetres of v dots at d dots per millimetre, rounded up to the next
-// hundredth (so that taking them back by truncation gives the same dot):
-// ceil(v * 100 / d) * 0.01, v keeping its sign.
-double ShapeMillimetres(int v, float d);
-// Dots of a dialog value: trunc(mm * d), the product in double precision.
-int ShapeDots(float mm, float d);
-// Dots of a dialog value that was shown for shownDots: those dots again when
-// the value is still the one shown, else ShapeDots. Taking the shown value
-// back by truncation alone can lose a dot: where v * 100 / d comes out a
-// whole number, the single-precision millimetres times d can fall just
-// below v (47 dots at 7.52 dots/mm show 6.25 mm, and 6.25 * 7.52f is
-// 46.9999...), and an object would move when its dialog is confirmed
-// without a change.
-int ShapeDialogDots(float mm, int shownDots, float d);
+// Millimetres and dots: MillimetresOfDots, MmToDots and ShownMmToDots
+// (label/Units.h).
 
 // The colour a shape draws in on screen: black, or light grey when it is not
 // printable.
@@ -120,15 +96,15 @@ void ConstrainShapeResize(velk::Rect& proposed, const velk::Rect& previous, int 
 void EnforceShapeMinSize(int anchorX, int anchorY, velk::Point& corner, int minimum);
 
 // The position of a dialog's values: top and left from Y and X, from the
-// label's corner (ShapeDialogDots against the previous rectangle was).
+// label's corner (ShownMmToDots against the previous rectangle was).
 void ApplyShapeDialogPosition(velk::Rect& r, const ShapeDialogData& data, const velk::Rect& label,
                               const velk::Rect& was, float dotsPerMmX, float dotsPerMmY);
 // The position, then bottom and right from the height and width.
 void ApplyShapeDialogRect(velk::Rect& r, const ShapeDialogData& data, const velk::Rect& label, float dotsPerMmX,
                           float dotsPerMmY);
 
-// A position or extent along x as the model in use takes it: ScaleShapeX
-// when ModelScalesShapeX(theApp.m_printer.Model), else unchanged.
+// A position or extent along x as the model in use takes it:
+// velk::ModelX(theApp.m_printer.Model, value).
 int PrinterShapeX(int value);
 
 // Writes a shape's printer command of five numbers, ending in CR LF:

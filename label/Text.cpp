@@ -128,12 +128,6 @@ int FontFamilyOf(int modelCode)
     }
 }
 
-// Leading zeros of a counter value up to digits characters.
-std::string PadLeft(const std::string& value, int digits)
-{
-    return velk::PadCounterNumber(value, digits > 0 ? static_cast<size_t>(digits) : 0);
-}
-
 class TextServices : public CTextServices {
 public:
     void SetDataText(CVel& text, const std::string& data) override
@@ -193,10 +187,10 @@ int StoredMagnification(int shown, bool titleFont) { return titleFont ? shown * 
 CText::CText()
 {
     SetDefaults();
-    m_strCounterStart.clear();
-    m_strCounterMin.clear();
-    m_strCounterMax.clear();
-    m_strCounterIncrement.clear();
+    m_counter.start.clear();
+    m_counter.minimum.clear();
+    m_counter.maximum.clear();
+    m_counter.increment.clear();
     m_strSwStart.clear();
     m_strSwIncrement.clear();
     m_strSwLetters.clear();
@@ -226,15 +220,7 @@ void CText::SetDefaults()
     m_bVariable = 0;
     m_nFieldNumber = 0;
     m_bInverse = 0;
-    m_strCounterStart = "1";
-    m_strCounterMin = "1";
-    m_strCounterMax = "100";
-    m_strCounterIncrement = "1";
-    m_nCounterRepeat = 1;
-    m_nCounterDirection = 0;
-    m_nCounterDigits = 2;
-    m_nCounterFormat = 0;
-    m_strCounterStatic.clear();
+    m_counter = PrinterCounterFields();
     m_nSwCombination = 0;
     m_strSwStart = "1";
     m_strSwIncrement = "1";
@@ -280,15 +266,15 @@ void CText::Serialize(Archive& ar)
         ar.WriteString(m_strName);
         ar.WriteWordOf(m_nDataKind);
         ar.WriteWordOf(m_bNotPrintable);
-        ar.WriteString(m_strCounterStart);
-        ar.WriteString(m_strCounterMin);
-        ar.WriteString(m_strCounterMax);
-        ar.WriteString(m_strCounterIncrement);
-        ar.WriteWordOf(static_cast<int>(m_nCounterRepeat));
-        ar.WriteWordOf(m_nCounterDirection);
-        ar.WriteWordOf(m_nCounterDigits);
-        ar.WriteWordOf(m_nCounterFormat);
-        ar.WriteString(m_strCounterStatic);
+        ar.WriteString(m_counter.start);
+        ar.WriteString(m_counter.minimum);
+        ar.WriteString(m_counter.maximum);
+        ar.WriteString(m_counter.increment);
+        ar.WriteWordOf(static_cast<int>(m_counter.repeat));
+        ar.WriteWordOf(m_counter.direction);
+        ar.WriteWordOf(m_counter.digits);
+        ar.WriteWordOf(m_counter.format);
+        ar.WriteString(m_counter.fixedText);
         ar.WriteWordOf(m_nSwCombination);
         ar.WriteString(m_strSwStart);
         ar.WriteString(m_strSwIncrement);
@@ -345,15 +331,15 @@ void CText::Serialize(Archive& ar)
             m_strName = ar.ReadString();
             m_nDataKind = ar.ReadWordAsInt();
             m_bNotPrintable = ar.ReadWordAsInt();
-            m_strCounterStart = ar.ReadString();
-            m_strCounterMin = ar.ReadString();
-            m_strCounterMax = ar.ReadString();
-            m_strCounterIncrement = ar.ReadString();
-            m_nCounterRepeat = ar.ReadWord();
-            m_nCounterDirection = ar.ReadWordAsInt();
-            m_nCounterDigits = ar.ReadWordAsInt();
-            m_nCounterFormat = ar.ReadWordAsInt();
-            m_strCounterStatic = ar.ReadString();
+            m_counter.start = ar.ReadString();
+            m_counter.minimum = ar.ReadString();
+            m_counter.maximum = ar.ReadString();
+            m_counter.increment = ar.ReadString();
+            m_counter.repeat = ar.ReadWord();
+            m_counter.direction = ar.ReadWordAsInt();
+            m_counter.digits = ar.ReadWordAsInt();
+            m_counter.format = ar.ReadWordAsInt();
+            m_counter.fixedText = ar.ReadString();
             m_nSwCombination = ar.ReadWordAsInt();
             m_strSwStart = ar.ReadString();
             m_strSwIncrement = ar.ReadString();
@@ -401,17 +387,16 @@ void CText::CheckLoadedRanges() const
         RefuseRecord("currency direction");
     if (m_nDataSource < SOURCE_KEYBOARD || m_nDataSource > SOURCE_SERIAL)
         RefuseRecord("data source");
-    if (m_nCounterDigits < 0 || m_nCounterDigits > 15 || m_nSwDigits < 0 || m_nSwDigits > 15)
+    // The printer counter's checks, in the order of the record's other ones.
+    const std::string counterFault = m_counter.FirstFault() ? m_counter.FirstFault() : "";
+    if (counterFault == "digits" || m_nSwDigits < 0 || m_nSwDigits > 15)
         RefuseRecord("digits");
-    if (m_nCounterFormat < 0 || m_nCounterFormat > 2)
+    if (counterFault == "counter format")
         RefuseRecord("counter format");
     if (m_nSwCombination < 0 || m_nSwCombination > 3)
         RefuseRecord("counter combination");
-    // The printer counter's values are arguments of its command, separated
-    // by commas: only digits may stand in them.
-    for (const std::string* value : {&m_strCounterStart, &m_strCounterMin, &m_strCounterMax, &m_strCounterIncrement})
-        if (!velk::IsCounterDigits(*value))
-            RefuseRecord("counter value");
+    if (!counterFault.empty())
+        RefuseRecord(counterFault.c_str());
 }
 
 // ---------------------------------------------------------------- display text
@@ -427,13 +412,7 @@ std::string CText::ComputeDisplayText()
         break;
     }
     case DATA_PRINTER_COUNTER: {
-        std::string value = PadLeft(m_strCounterStart, m_nCounterDigits + 1);
-        if (m_nCounterFormat == 1)
-            result = m_strCounterStatic + value;
-        else if (m_nCounterFormat == 2)
-            result = value + m_strCounterStatic;
-        else
-            result = value;
+        result = m_counter.ShownText();
         break;
     }
     case DATA_SOFTWARE_COUNTER: {
@@ -525,13 +504,13 @@ void CText::InitFromTxCounter16(int left, int top, int right, int bottom, int or
 {
     SetLegacyCommon(left, top, right, bottom, orientation, font, inverse, baseExp, heightExp);
     m_nDataKind = DATA_PRINTER_COUNTER;
-    m_strCounterStart = start;
-    m_strCounterMin = minimum;
-    m_strCounterMax = maximum;
-    m_strCounterIncrement = increment;
-    m_nCounterRepeat = static_cast<unsigned>(repeat);
-    m_nCounterDirection = direction;
-    m_nCounterDigits = digits;
+    m_counter.start = start;
+    m_counter.minimum = minimum;
+    m_counter.maximum = maximum;
+    m_counter.increment = increment;
+    m_counter.repeat = static_cast<unsigned>(repeat);
+    m_counter.direction = direction;
+    m_counter.digits = digits;
     CheckLoadedRanges();
     m_strData = ComputeDisplayText();
 }

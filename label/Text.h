@@ -16,6 +16,7 @@
 // additional fonts whose code page is below 128 keep their Windows bytes.
 #pragma once
 
+#include "label/CounterFields.h"
 #include "label/Vel.h"
 
 #include <array>
@@ -170,15 +171,7 @@ public:
     int m_bInverse = 0;                // white on black
 
     // printer counter (kind 3)
-    std::string m_strCounterStart = "1";
-    std::string m_strCounterMin = "1";
-    std::string m_strCounterMax = "100";
-    std::string m_strCounterIncrement = "1";
-    unsigned m_nCounterRepeat = 1;     // labels per step ("Mod.")
-    int m_nCounterDirection = 0;       // 0 up, 1 down
-    int m_nCounterDigits = 2;          // digits - 1 (0..15)
-    int m_nCounterFormat = 0;          // 0 numeric, 1 with prefix, 2 with suffix
-    std::string m_strCounterStatic;    // the prefix or suffix
+    PrinterCounterFields m_counter;
 
     // software counter (kind 4)
     int m_nSwCombination = 0;          // 0 N, 1 A, 2 N+A, 3 A+N

@@ -6,11 +6,12 @@
 // command early and start another.
 #include "label/Text.h"
 
+#include "app/PrinterModels.h"
 #include "app/VelkApp.h"
 #include "label/PrinterFontMetrics.h"
 #include "label/SoftwareCounter.h"
 #include "label/TimeText.h"
-#include "output/PrinterPort.h"
+#include "port/PrinterPort.h"
 #include "platform/CFormat.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
@@ -27,14 +28,6 @@ void WriteLine(CPrinterPort& port, const std::string& line)
     port.WriteString(text);
 }
 
-// The models whose x coordinate is scaled to their head.
-bool ScalesX(int model) { return model == 11 || model == 12 || model == 13 || model == 18; }
-bool IsOneOrTwo(int model) { return model == 1 || model == 2; }
-// The models whose counter definition has no minimum and maximum.
-bool ShortCounterDefinition(int model)
-{
-    return model == 3 || model == 4 || model == 8 || model == 9 || model == 19 || model == 21;
-}
 
 int OrientationCode(int orientation, int rotation)
 {
@@ -99,29 +92,27 @@ int CText::WritePrintCommands(CPrinterPort& port, int& fieldNumber, int& counter
     // Position in printer dots.
     const velk::Rect r = m_rect;
     const bool home = textAlignment == 1;
-    int x, y;
+    const velk::Point p = velk::ObjectPrinterPosition(r, horizontalBase, verticalBase, maxPrintWidth, lastColumn,
+                                                      lastRow, rotation == 180 ? 180 : 0, headOnLeft);
+    int x = p.x;
+    int y = p.y;
     if (rotation == 180) {
-        x = headOnLeft ? r.left - 41 : r.left + horizontalBase;
-        y = r.top + verticalBase;
         if (home && m_nOrientation == 2)
             x = headOnLeft ? r.right - 42 : r.right + horizontalBase - 1;
         if (home && m_nOrientation == 3)
             y = r.bottom + verticalBase - 1;
     } else {
-        x = headOnLeft ? lastColumn - r.right + 42 : maxPrintWidth - r.right + 41;
-        y = lastRow - r.bottom + 42;
         if (home && m_nOrientation == 0)
             x = headOnLeft ? lastColumn - r.left + 41 : maxPrintWidth - r.left + 40;
         if (home && m_nOrientation == 1)
             y = lastRow - r.top + 41;
     }
-    if (ScalesX(model))
-        x = static_cast<int>(static_cast<double>(x) * 0.125 * 7.52);
+    x = velk::ModelX(model, x);
 
     const int O = OrientationCode(m_nOrientation, rotation);
     const int code = FontCode(m_nFont, m_bInverse != 0, oldAddonFonts);
     // Models 1 and 2 take the font number in most commands.
-    const int number = IsOneOrTwo(model) ? FontNumberWithInverse(m_nFont, m_bInverse != 0, oldAddonFonts) : code;
+    const int number = velk::IsOldPairModel(model) ? FontNumberWithInverse(m_nFont, m_bInverse != 0, oldAddonFonts) : code;
     int H = m_nBaseExp;
     int V = m_nHeightExp;
     if (IsTitleFont(model, m_nFont)) {
@@ -132,7 +123,7 @@ int CText::WritePrintCommands(CPrinterPort& port, int& fieldNumber, int& counter
     // A text for immediate printing or for storing (kinds 0, 1 and 8):
     // composed, and numbered, even when the object is not printable.
     auto writeText = [&](const std::string& text) {
-        if (IsOneOrTwo(model) || !download) {
+        if (velk::IsOldPairModel(model) || !download) {
             if (printable)
                 WriteLine(port, velk::FormatC("?52&%i0,%i,%i,%i,%i%i;%s", O, x, y, number, H, V, text.c_str()));
             return;
@@ -174,7 +165,7 @@ int CText::WritePrintCommands(CPrinterPort& port, int& fieldNumber, int& counter
     case DATA_PC_TIME: {
         if (!printable)
             break;
-        if (IsOneOrTwo(model)) {
+        if (velk::IsOldPairModel(model)) {
             const int font = kind == DATA_SOFTWARE_COUNTER ? code : number;
             WriteLine(port, velk::FormatC("?53&%i,%i0,%i,%i,%i,%i%i", fieldNumber, O, x, y, font, H, V));
         } else {
@@ -187,25 +178,26 @@ int CText::WritePrintCommands(CPrinterPort& port, int& fieldNumber, int& counter
     case DATA_PRINTER_COUNTER: {
         if (!printable)
             break;
-        if (!IsOneOrTwo(model)) {
-            const std::string start = velk::StripLineBreaks(m_strCounterStart);
-            const std::string increment = velk::StripLineBreaks(m_strCounterIncrement);
-            const int digits = m_nCounterDigits + 1;
+        if (!velk::IsOldPairModel(model)) {
+            const std::string start = velk::StripLineBreaks(m_counter.start);
+            const std::string increment = velk::StripLineBreaks(m_counter.increment);
+            const int digits = m_counter.digits + 1;
             const int missing = digits - static_cast<int>(start.size());
             const std::string zeros = missing > 0 ? std::string(static_cast<size_t>(missing), '0') : std::string();
-            if (ShortCounterDefinition(model))
-                WriteLine(port, velk::FormatC("?18&%i,%s%s,%i,%u,%s", counterNumber, zeros.c_str(), start.c_str(),
-                                              m_nCounterDirection + 1, m_nCounterRepeat, increment.c_str()));
+            if (velk::HasShortCounterDefinition(model))
+                WriteLine(port, velk::FormatC("?18&%i,%s%s,%i,%u,%s", counterNumber, zeros.c_str(),
+                                              start.c_str(), m_counter.direction + 1, m_counter.repeat,
+                                              increment.c_str()));
             else
                 WriteLine(port, velk::FormatC("?18&%i,%s%s,%s,%s,%i,%u,%s", counterNumber, zeros.c_str(),
-                                              start.c_str(), velk::StripLineBreaks(m_strCounterMax).c_str(),
-                                              velk::StripLineBreaks(m_strCounterMin).c_str(),
-                                              m_nCounterDirection + 1, m_nCounterRepeat, increment.c_str()));
+                                              start.c_str(), velk::StripLineBreaks(m_counter.maximum).c_str(),
+                                              velk::StripLineBreaks(m_counter.minimum).c_str(), m_counter.direction + 1, m_counter.repeat,
+                                              increment.c_str()));
             WriteLine(port, velk::FormatC("?82&%i,0,%i,%i,%i,%i,%i%i,%i,%i,%i", counterNumber, x, y, O, code, H, V,
-                                          counterNumber, m_nCounterFormat, theApp.m_nDownloadObjectCounter));
-            if (m_nCounterFormat != 0)
+                                          counterNumber, m_counter.format, theApp.m_nDownloadObjectCounter));
+            if (m_counter.format != 0)
                 WriteLine(port, velk::FormatC("?73&%02i;%s", theApp.m_nDownloadObjectCounter++,
-                                              velk::StripLineBreaks(MapForPrinter(m_strCounterStatic)).c_str()));
+                                              velk::StripLineBreaks(MapForPrinter(m_counter.fixedText)).c_str()));
         }
         WriteLine(port, velk::FormatC("?83&0,%i,1", counterNumber));
         WriteLine(port, velk::FormatC("?83&1,%i,1", counterNumber));
@@ -216,7 +208,7 @@ int CText::WritePrintCommands(CPrinterPort& port, int& fieldNumber, int& counter
         if (!printable)
             break;
         WriteLine(port, velk::FormatC("?20&%i,1", clockNumber + 2));
-        if (!IsOneOrTwo(model)) {
+        if (!velk::IsOldPairModel(model)) {
             static const int types[9] = {0, 0, 0, 1, 1, 0, 0, 0, 0};
             static const int formats[9] = {0, 1, 2, 0, 1, 3, 4, 5, 6};
             const int f = m_nPrinterClockFormat >= 0 && m_nPrinterClockFormat < 9 ? m_nPrinterClockFormat : 0;
@@ -227,7 +219,7 @@ int CText::WritePrintCommands(CPrinterPort& port, int& fieldNumber, int& counter
         break;
     }
     case DATA_EXPIRY_DATE: {
-        if (!printable || IsOneOrTwo(model))
+        if (!printable || velk::IsOldPairModel(model))
             break;
         WriteLine(port,
                   velk::FormatC("?75&%c,%i,%i,%i,%i,%i,%i%i,%i", L, fieldNumber, O, x, y, code, H, V, m_nExpiryDays));

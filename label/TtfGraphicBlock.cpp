@@ -1,6 +1,6 @@
 #include "label/TtfGraphicBlock.h"
 
-#include "output/PrinterPort.h"
+#include "port/PrinterPort.h"
 #include "platform/CFormat.h"
 #include "platform/Clock.h"
 #include "platform/MessagePump.h"

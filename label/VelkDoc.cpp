@@ -5,6 +5,7 @@
 #include "label/LabelGeometry.h"
 #include "label/ObjectArchive.h"
 #include "label/TextServices.h"
+#include "label/Units.h"
 #include "platform/CFormat.h"
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
@@ -54,102 +55,6 @@ double Millimetres(int value, float dotsPerMm)
 
 void SetSaveFileDialog(SaveFileDialogFn dialog) { SaveDialog() = std::move(dialog); }
 const SaveFileDialogFn& GetSaveFileDialog() { return SaveDialog(); }
-
-// ---------------------------------------------------------------- printer configuration
-
-void LabelPrinterConfig::CopyFrom(const PrinterSettings& s)
-{
-    Model = s.Model;
-    PrinterSX = s.PrinterSX;
-    ModelLISTA = s.ModelLISTA;
-    NomeStampante = s.NomeStampante;
-    CfgAbicarta = s.CfgAbicarta;
-    CfgAbicontrasto = s.CfgAbicontrasto;
-    CfgAbivelocita = s.CfgAbivelocita;
-    CfgEcotrimmer = s.CfgEcotrimmer;
-    CfgTrimmer = s.CfgTrimmer;
-    CfgVelocita = s.CfgVelocita;
-    CfgTipocarta = s.CfgTipocarta;
-    CfgCustomcommandA = s.CfgCustomcommandA;
-    CfgCustomcommandB = s.CfgCustomcommandB;
-    Var_Mode = s.Var_Mode;
-    Port = s.Port;
-    OffsetAdj = s.OffsetAdj;
-    CaratteriSpec = s.CaratteriSpec;
-    FiltroCodici = s.FiltroCodici;
-    LoopInf = s.LoopInf;
-    PartenzaAut = s.PartenzaAut;
-    Pick = s.Pick;
-    StartPr = s.StartPr;
-    StartApp = s.StartApp;
-    Charset = s.Charset;
-    Applicatore = s.Applicatore;
-    Startprliv = s.Startprliv;
-    Startprmode = s.Startprmode;
-    Startprtime = s.Startprtime;
-    Pickliv = s.Pickliv;
-    Outauxliv = s.Outauxliv;
-    Rs485On = s.Rs485On;
-    IndRs485 = s.IndRs485;
-    IPaddress = s.IPaddress;
-    IPport = s.IPport;
-    RTC_Mode = s.RTC_Mode;
-    PortSpeed = s.PortSpeed;
-    PortParity = s.PortParity;
-    PortDatabits = s.PortDatabits;
-    PortStopbits = s.PortStopbits;
-    PortXonXoff = s.PortXonXoff;
-    PortFlussoHardware = s.PortFlussoHardware;
-    OldAddonFonts = s.OldAddonFonts;
-    Codepage = s.Codepage;
-}
-
-void LabelPrinterConfig::CopyTo(PrinterSettings& s) const
-{
-    s.Model = Model;
-    s.PrinterSX = PrinterSX;
-    s.ModelLISTA = ModelLISTA;
-    s.NomeStampante = NomeStampante;
-    s.CfgAbicarta = CfgAbicarta;
-    s.CfgAbicontrasto = CfgAbicontrasto;
-    s.CfgAbivelocita = CfgAbivelocita;
-    s.CfgEcotrimmer = CfgEcotrimmer;
-    s.CfgTrimmer = CfgTrimmer;
-    s.CfgVelocita = CfgVelocita;
-    s.CfgTipocarta = CfgTipocarta;
-    s.CfgCustomcommandA = CfgCustomcommandA;
-    s.CfgCustomcommandB = CfgCustomcommandB;
-    s.Var_Mode = Var_Mode;
-    s.Port = Port;
-    s.OffsetAdj = OffsetAdj;
-    s.CaratteriSpec = CaratteriSpec;
-    s.FiltroCodici = FiltroCodici;
-    s.LoopInf = LoopInf;
-    s.PartenzaAut = PartenzaAut;
-    s.Pick = Pick;
-    s.StartPr = StartPr;
-    s.StartApp = StartApp;
-    s.Charset = Charset;
-    s.Applicatore = Applicatore;
-    s.Startprliv = Startprliv;
-    s.Startprmode = Startprmode;
-    s.Startprtime = Startprtime;
-    s.Pickliv = Pickliv;
-    s.Outauxliv = Outauxliv;
-    s.Rs485On = Rs485On;
-    s.IndRs485 = IndRs485;
-    s.IPaddress = IPaddress;
-    s.IPport = IPport;
-    s.RTC_Mode = RTC_Mode;
-    s.PortSpeed = PortSpeed;
-    s.PortParity = PortParity;
-    s.PortDatabits = PortDatabits;
-    s.PortStopbits = PortStopbits;
-    s.PortXonXoff = PortXonXoff;
-    s.PortFlussoHardware = PortFlussoHardware;
-    s.OldAddonFonts = OldAddonFonts;
-    s.Codepage = Codepage;
-}
 
 // ---------------------------------------------------------------- construction
 
@@ -571,17 +476,22 @@ void CVelkDoc::ExportVariableObjects(std::string& file)
 
 // ---------------------------------------------------------------- configuration and geometry
 
-void CVelkDoc::TakePrinterConfig() { m_printerConfig.CopyFrom(theApp.m_printer); }
+void CVelkDoc::TakePrinterConfig()
+{
+    m_printerConfig = theApp.m_printer;
+    m_printerConfig.UsaStampanteinetichetta = 0;
+}
 
-void CVelkDoc::ApplyPrinterConfig() { m_printerConfig.CopyTo(theApp.m_printer); }
+void CVelkDoc::ApplyPrinterConfig()
+{
+    const int ownPrinter = theApp.m_printer.UsaStampanteinetichetta;
+    theApp.m_printer = m_printerConfig;
+    theApp.m_printer.UsaStampanteinetichetta = ownPrinter;
+}
 
 void CVelkDoc::UpdateDotsPerMm()
 {
-    float fx, fy;
-    if (!ModelDotsPerMmFactors(theApp.m_printer.Model, fx, fy))
-        return;
-    m_fDotsPerMmX = fx * static_cast<float>(m_nResolution);
-    m_fDotsPerMmY = fy * static_cast<float>(m_nResolution);
+    ModelDotsPerMm(theApp.m_printer.Model, m_nResolution, m_fDotsPerMmX, m_fDotsPerMmY);
 }
 
 velk::Rect CVelkDoc::PrintableArea() const

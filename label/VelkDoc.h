@@ -27,7 +27,7 @@ enum DocumentHint : int {
     HINT_RELAYOUT = 114,               // recompute the label rectangle, scroll sizes and zoom; repaint
     HINT_OBJECT_DELETING = 119,        // the object given is about to be deleted
     HINT_CLEAR_MULTISELECTION = 121,
-    // 127, the zoom combo changed, is the main frame's (app/MainFrame.h)
+    // 127, the zoom combo changed, is the main frame's (app/ui/MainFrame.h)
     HINT_GRID_CHANGED = 130,
 };
 
@@ -47,66 +47,15 @@ enum LabelFileVersion : int {
     LABEL_VERSION_CURRENT = 410,
 };
 
-// The label's copy of the printer parameter set: 43 of its 44 values (all
-// but "UsaStampanteinetichetta"), named by their profile keys.
-struct LabelPrinterConfig {
-    int Model = 12;
-    int PrinterSX = 0;
-    int ModelLISTA = 16;
-    std::string NomeStampante;
-    int CfgAbicarta = 0;
-    int CfgAbicontrasto = 0;
-    int CfgAbivelocita = 0;
-    int CfgEcotrimmer = 1;
-    int CfgTrimmer = 50;
-    int CfgVelocita = 80;
-    int CfgTipocarta = 0;
-    std::string CfgCustomcommandA;
-    std::string CfgCustomcommandB;
-    int Var_Mode = 0;
-    std::string Port;
-    int OffsetAdj = -90;
-    int CaratteriSpec = 0;
-    int FiltroCodici = 0;
-    int LoopInf = 0;
-    int PartenzaAut = 0;
-    int Pick = 0;
-    int StartPr = 0;
-    int StartApp = 0;
-    int Charset = 0;
-    int Applicatore = 0;
-    int Startprliv = 1;
-    int Startprmode = 0;
-    int Startprtime = 5;
-    int Pickliv = 1;
-    int Outauxliv = 1;
-    int Rs485On = 0;
-    int IndRs485 = 0;
-    std::string IPaddress;
-    int IPport = 4001;
-    int RTC_Mode = 1;
-    int PortSpeed = 2;
-    int PortParity = 0;
-    int PortDatabits = 1;
-    int PortStopbits = 0;
-    int PortXonXoff = 0;
-    int PortFlussoHardware = 1;
-    int OldAddonFonts = 0;
-    int Codepage = 0;
-
-    // The 43 values from a parameter set, and back into one (its
-    // "UsaStampanteinetichetta" left alone).
-    void CopyFrom(const PrinterSettings& settings);
-    void CopyTo(PrinterSettings& settings) const;
-    friend bool operator==(const LabelPrinterConfig&, const LabelPrinterConfig&) = default;
-};
-
 // The label header and the document's other plain fields; a document is
 // one of these, so the whole header can be kept and put back as one value.
 struct CLabelFields {
     int m_nResolution = 2;             // 1 half, 2 full resolution
     int m_nDocSaveVersion = 410;       // version of the next save: 410, 400, 370 or 360
-    LabelPrinterConfig m_printerConfig;
+    // The label's copy of the printer parameter set, the application's own
+    // type: 43 of its 44 values (all but "UsaStampanteinetichetta", which
+    // the label never holds and leaves 0).
+    PrinterSettings m_printerConfig;
 
     // Weblane parameters (the value names of profile section "TX").
     float m_fDiametroNastro = 32.0f;
@@ -285,6 +234,8 @@ public:
     void ExportVariableObjects(std::string& file);
 
     // ---- printer configuration and geometry ----
+    // The active printer parameter set into the label's copy, and back (the
+    // application's "UsaStampanteinetichetta" stays).
     void TakePrinterConfig();
     void ApplyPrinterConfig();
     void UpdateDotsPerMm();
@@ -330,7 +281,9 @@ public:
     // ==== print output, implemented in the output library ====
     // The job frame of every print or download (output/DocPrint.cpp):
     // BeginPrintJob, SendLabel, the port's WaitAllSent, EndPrintJob.
-    std::unique_ptr<PrintProgressWindow> BeginPrintJob(CPrinterPort* port, int* copies, bool askCopies, bool noOpen);
+    // pushButton: the job is a Push Button Emulation (settings and quantity).
+    std::unique_ptr<PrintProgressWindow> BeginPrintJob(CPrinterPort* port, int* copies, bool askCopies, bool noOpen,
+                                                       bool pushButton = false);
     void SendLabel(CPrinterPort* port, int copies, bool pushButton, const char* keypadData);
     void SendQuantity(CPrinterPort* port, unsigned copies);
     void EndPrintJob(CPrinterPort* port);

@@ -85,7 +85,7 @@ void CVelkDoc::WriteLabel(Archive& ar, int requestedVersion)
     const int version = WritableVersion(requestedVersion);
     theApp.m_nSaveVersion = version;
     ar.m_pContext = this;
-    const LabelPrinterConfig& pc = m_printerConfig;
+    const PrinterSettings& pc = m_printerConfig;
 
     ar.WriteWordOf(version);                       // 0
     ar.WriteWordOf(m_nSerialPort);                 // 2
@@ -331,7 +331,7 @@ void CVelkDoc::ReadHeaderAndObjects(Archive& ar, std::vector<std::unique_ptr<CVe
         m_nWidth = std::min(m_nWidth, GetModelLabelLimits(m_nResolution).cx);
     }
 
-    LabelPrinterConfig& pc = m_printerConfig;
+    PrinterSettings& pc = m_printerConfig;
     if (versioned && v >= 340) {
         ar.Word(m_nSerialDataBits);
         ar.Word(m_nSerialStopBits);

@@ -6,11 +6,12 @@
 #include "app/VelkApp.h"
 #include "label/LabelGeometry.h"
 #include "label/VelkDoc.h"
-#include "output/OutputUi.h"
-#include "output/PortProfile.h"
+#include "port/OutputUi.h"
+#include "port/PortProfile.h"
+#include "output/JobComposer.h"
 #include "output/PrintCommandUi.h"
 #include "output/PrintLabelDlg.h"
-#include "output/PrinterPort.h"
+#include "port/PrinterPort.h"
 #include "platform/CFormat.h"
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
@@ -100,6 +101,27 @@ std::string CountText(int copies)
     return text;
 }
 
+// A job whose composer part is not built yet: its message, and true.
+bool RefusesUnbuiltJob(CVelkDoc& doc, bool pushButton)
+{
+    const int model = theApp.m_printer.Model;
+    switch (JobComposerFor(model, theApp.m_general.StileStampa != 0)) {
+    case JobComposerKind::Indexed:
+        velk::MessageBoxText(kIndexedPrintingNotBuilt, velk::MB_OK | velk::MB_ICONERROR);
+        return true;
+    case JobComposerKind::Full:
+        if (!pushButton && !theApp.m_bDownloadMode && !GetComposerServices().variableDataPhase &&
+            LabelNeedsVariablePhase(doc, model)) {
+            velk::MessageBoxText(kVariablePhaseNotBuilt, velk::MB_OK | velk::MB_ICONERROR);
+            return true;
+        }
+        return false;
+    case JobComposerKind::None:
+        return false;
+    }
+    return false;
+}
+
 // Print and Push Button Emulation.
 void RunPrint(CVelkDoc& doc, bool pushButton)
 {
@@ -108,7 +130,7 @@ void RunPrint(CVelkDoc& doc, bool pushButton)
     theApp.m_bDownloadMode = 0;
     auto port = std::make_unique<CPrinterPort>();
     int copies = 1;
-    std::unique_ptr<PrintProgressWindow> window = doc.BeginPrintJob(port.get(), &copies, true, false);
+    std::unique_ptr<PrintProgressWindow> window = doc.BeginPrintJob(port.get(), &copies, true, false, pushButton);
     if (!window)
         return;
     if (!pushButton) {
@@ -127,11 +149,35 @@ void RunPrint(CVelkDoc& doc, bool pushButton)
 
 JobComposerKind JobComposerFor(int modelCode, bool stileStampa)
 {
-    if ((modelCode >= 3 && modelCode <= 11) || (modelCode >= 15 && modelCode <= 17))
+    if (velk::IsOldProtocolModel(modelCode) && !velk::IsOldPairModel(modelCode))
         return JobComposerKind::Full;
-    if ((modelCode >= 12 && modelCode <= 14) || (modelCode >= 18 && modelCode <= 31))
+    if (velk::IsNewProtocolModel(modelCode))
         return stileStampa ? JobComposerKind::Full : JobComposerKind::Indexed;
     return JobComposerKind::None;
+}
+
+const char* const kIndexedPrintingNotBuilt =
+    "Indexed-field printing for this printer model is not available yet.\n"
+    "Turn on old-style printing (\"StileStampa\") to print with this model.\n"
+    "Nothing was sent to the printer.";
+const char* const kVariablePhaseNotBuilt =
+    "This label has variable data (variable fields, software counters, PC time or expiry dates),\n"
+    "which cannot be printed yet.\n"
+    "Nothing was sent to the printer.";
+
+bool LabelNeedsVariablePhase(CVelkDoc& doc, int modelCode)
+{
+    for (auto pos = doc.GetFirstObjectPosition(); pos;) {
+        CVel* object = doc.GetNextObject(pos);
+        if (!object->IsPrintable())
+            continue;
+        if (object->IsVariable())
+            return true;
+        if (object->GetType() == TYPE_TEXT && object->m_nDataKind == DATA_EXPIRY_DATE &&
+            !velk::IsOldPairModel(modelCode))
+            return true;
+    }
+    return false;
 }
 
 bool IsDocumentPrinting(const CVelkDoc& doc) { return PrintJobGuard::IsJobDocument(&doc); }
@@ -145,7 +191,7 @@ bool CanCloseDocument(const CVelkDoc& doc)
 }
 
 std::unique_ptr<PrintProgressWindow> CVelkDoc::BeginPrintJob(CPrinterPort* port, int* copies, bool askCopies,
-                                                             bool noOpen)
+                                                             bool noOpen, bool pushButton)
 {
     if (!port)
         return nullptr;
@@ -193,6 +239,10 @@ std::unique_ptr<PrintProgressWindow> CVelkDoc::BeginPrintJob(CPrinterPort* port,
         dialogCopies = dialog.m_nCopies;
     }
     if (!confirmed) {
+        RestoreSavedPrinter();
+        return refuse();
+    }
+    if (RefusesUnbuiltJob(*this, pushButton)) {
         RestoreSavedPrinter();
         return refuse();
     }

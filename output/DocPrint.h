@@ -23,6 +23,13 @@
 // print or download is refused with string 123, and the documents the job
 // prints refuse to close (their m_bReady is 0 and IsDocumentPrinting says so).
 //
+// A job that would need a composer part not built yet is refused by
+// BeginPrintJob with a message, after the Print dialog (which may change the
+// printer) and before the port opens, so nothing reaches the printer: a
+// label printed on a new-protocol model without "StileStampa" (indexed-field
+// printing), and a print of a label with fields the variable-data phase
+// fills while that phase is not installed (ComposerServices).
+//
 // A job whose channel fails part-way (the printer closed the connection, a
 // write failed, the printer took no data for kPrintJobStallLimitMs) writes
 // nothing more; EndPrintJob tells the user why and ends it as usual.
@@ -54,6 +61,14 @@ constexpr uint32_t kPrintJobStallLimitMs = 60000;
 // Which composer SendLabel runs for a model code.
 enum class JobComposerKind { None, Full, Indexed };
 JobComposerKind JobComposerFor(int modelCode, bool stileStampa);
+
+// The messages of the refused jobs.
+extern const char* const kIndexedPrintingNotBuilt;
+extern const char* const kVariablePhaseNotBuilt;
+// True when printing the label (not a download, not Push Button Emulation)
+// reaches the variable-data phase on the model: a printable variable text
+// or barcode, or a printable expiry date outside models 1 and 2.
+bool LabelNeedsVariablePhase(CVelkDoc& doc, int modelCode);
 
 // True while a running job prints the document. The label window asks
 // before it closes the document.

@@ -5,7 +5,7 @@
 #include "label/LabelGeometry.h"
 #include "label/Vel.h"
 #include "label/VelkDoc.h"
-#include "output/PrinterPort.h"
+#include "port/PrinterPort.h"
 #include "platform/CFormat.h"
 #include "platform/Clock.h"
 #include "platform/Geometry.h"
@@ -33,14 +33,12 @@ bool InRanges(int code, std::initializer_list<std::pair<int, int>> ranges)
     return false;
 }
 
-bool IsWeblaneEncoderModel(int code) { return code >= 24 && code <= 26; }
-bool IsWeblaneRibbonSaverModel(int code) { return code >= 27 && code <= 29; }
 
 // The models that take the media commands and the label-taken sensor.
 bool HasMediaCommands(int code) { return InRanges(code, {{1, 4}, {8, 9}, {12, 14}, {18, 23}, {30, 31}}); }
 bool HasBackfeed(int code) { return InRanges(code, {{5, 7}, {10, 14}, {18, 23}, {30, 31}}); }
-bool HasPrintEndSignal(int code) { return !InRanges(code, {{1, 4}, {8, 9}}); }
-bool HasNoCountersOrClock(int code) { return code == 1 || code == 2; }
+bool HasPrintEndSignal(int code) { return !velk::IsOldCommandSetModel(code); }
+bool HasNoCountersOrClock(int code) { return velk::IsOldPairModel(code); }
 bool NeedsEndMarkByModel(int code) { return InRanges(code, {{5, 7}, {10, 11}, {15, 17}}); }
 
 bool IsTextOrBarcode(int type) { return type == TYPE_TEXT || type == TYPE_BARCODE; }
@@ -164,9 +162,9 @@ ComposeOutcome Composer::Run()
     if (m_newModel && m_printer.Rs485On)
         m_port.SendRs485Address(m_printer.IndRs485);
     WriteCustomCommand(m_port, m_printer.CfgCustomcommandA);
-    if (IsWeblaneEncoderModel(m_model))
+    if (velk::IsWeblaneEncoderModel(m_model))
         WriteWeblaneEncoderParameters();
-    if (IsWeblaneRibbonSaverModel(m_model))
+    if (velk::IsWeblaneRibbonSaverModel(m_model))
         WriteRibbonSaverParameters();
     if (m_newModel) {
         Write(m_port, velk::FormatC("?A2&1,%i\r\n", m_printer.Charset));
@@ -499,7 +497,7 @@ void Composer::WriteJobSettings()
 
 void Composer::WriteOffset()
 {
-    if (m_model >= 24 && m_model <= 29)
+    if (velk::IsWeblaneModel(m_model))
         return;
     Write(m_port, "?06&" + OffsetText() + "\r\n");
 }

@@ -2,10 +2,10 @@
 // interface, so that the print frame stays free of widgets and tests answer
 // it: the Print dialog, the printer chooser of a download, the wait cursor
 // and the repaint of the main window. (The progress window comes from the
-// output interface, output/OutputUi.h.)
+// output interface, port/OutputUi.h.)
 //
-// The program installs the Qt implementation (output/PrintDialogs.h, with
-// InstallQtOutputUi). Without one, both dialogs are taken as confirmed
+// The program installs the Qt implementation (output/ui/PrintDialogs.h, with
+// InstallQtPrintCommandUi). Without one, both dialogs are taken as confirmed
 // with what they were given, and the rest does nothing.
 #pragma once
 

@@ -1,6 +1,6 @@
 // The Print dialog (template 126 "Print"): the number of copies and a tree
 // of the numbered printer profiles. This is the dialog's data and
-// behaviour, without widgets; the Qt dialog (output/PrintDialogs.h) shows
+// behaviour, without widgets; the Qt dialog (output/ui/PrintDialogs.h) shows
 // it, and tests drive it directly.
 //
 // Choosing a printer in the tree makes that profile the active one at once:

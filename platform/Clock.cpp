@@ -31,15 +31,6 @@ void SystemClock::SleepMs(int ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-std::tm FakeClock::LocalTime()
-{
-    if (m_hasLocal)
-        return m_local;
-    std::tm tm{};
-    gmtime_r(&m_now, &tm);
-    return tm;
-}
-
 namespace {
 SystemClock g_systemClock;
 Clock* g_clock = &g_systemClock;

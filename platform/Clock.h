@@ -1,6 +1,6 @@
 // Time as the program sees it: a monotonic millisecond tick count (for
 // time-outs, pauses and the splash delay), the wall-clock time (for dates
-// and times printed on labels) and sleeping. Tests install a fake clock.
+// and times printed on labels) and sleeping. Tests install a fake clock (tests/support/FakeClock.h).
 #pragma once
 
 #include <cstdint>
@@ -28,27 +28,6 @@ public:
     uint32_t TickCount() override;
     std::time_t Now() override;
     void SleepMs(int ms) override;
-};
-
-// A clock that moves only when told to; SleepMs advances it.
-class FakeClock : public Clock {
-public:
-    explicit FakeClock(uint32_t tick = 0, std::time_t now = 0) : m_tick(tick), m_now(now) {}
-    uint32_t TickCount() override { return m_tick; }
-    std::time_t Now() override { return m_now; }
-    std::tm LocalTime() override;
-    void SleepMs(int ms) override { Advance(ms); }
-    void Advance(uint32_t ms) { m_tick += ms; m_subsecond += ms; m_now += m_subsecond / 1000; m_subsecond %= 1000; }
-    void SetTick(uint32_t tick) { m_tick = tick; }
-    void SetNow(std::time_t now) { m_now = now; }
-    // Fixes the local time that LocalTime() returns (default: gmtime of Now()).
-    void SetLocalTime(const std::tm& tm) { m_local = tm; m_hasLocal = true; }
-private:
-    uint32_t m_tick;
-    std::time_t m_now;
-    uint32_t m_subsecond = 0;
-    std::tm m_local{};
-    bool m_hasLocal = false;
 };
 
 // The clock in force (the system clock unless a test replaced it).

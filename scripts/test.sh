@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: once in a normal build, once with
+# Sets up, builds and runs every test: once in a normal build (with a check
+# that the library graph has no cycle and no core library on Qt Widgets), once with
 # AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target for a
 # bounded time on its seed corpus.
 set -euo pipefail
@@ -13,6 +14,10 @@ export QT_QPA_PLATFORM=offscreen
 echo "== normal build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELK_BUILD_BENCH=ON
 cmake --build build -j"$JOBS"
+echo "== library graph"
+mkdir -p build/graph
+cmake --graphviz=build/graph/velk.dot build >/dev/null
+python3 scripts/check-library-graph.py build/graph/velk.dot
 (cd build && ctest --output-on-failure -j"$JOBS")
 
 echo "== sanitizer build"

@@ -7,7 +7,7 @@
 #include "label/Text.h"
 #include "label/VelkDoc.h"
 #include "output/JobComposer.h"
-#include "output/PrinterPort.h"
+#include "port/PrinterPort.h"
 #include "platform/MessageService.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 // writes its printer commands into a port without a channel.
 #include "app/VelkApp.h"
 #include "barcode/BarCode.h"
-#include "output/PrinterPort.h"
+#include "port/PrinterPort.h"
 #include "platform/Archive.h"
 
 #include <cstddef>

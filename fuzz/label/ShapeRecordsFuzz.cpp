@@ -4,10 +4,10 @@
 #include "app/VelkApp.h"
 #include "label/ObjectArchive.h"
 #include "label/TtfGraphicBlock.h"
-#include "output/PrinterPort.h"
+#include "port/PrinterPort.h"
 #include "platform/Archive.h"
 #include "platform/MessageService.h"
-#include "platform/RecordingCanvas.h"
+#include "tests/support/RecordingCanvas.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "app/VelkApp.h"
 #include "label/Text.h"
 #include "platform/Archive.h"
-#include "platform/RecordingCanvas.h"
+#include "tests/support/RecordingCanvas.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,3 @@
 velk_fuzz(fuzz_shape_records
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ShapeRecordsFuzz.cpp
-  DEPS label)
+  DEPS label velk_testdoubles)

@@ -10,11 +10,12 @@
 #include "label/Vel.h"
 #include "label/VelkDoc.h"
 #include "output/JobComposer.h"
-#include "output/PrinterPort.h"
+#include "port/PrinterPort.h"
 #include "platform/Archive.h"
 #include "platform/Clock.h"
 #include "platform/MessageService.h"
-#include "platform/RecordingCanvas.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/RecordingCanvas.h"
 
 #include <cstddef>
 #include <cstdint>

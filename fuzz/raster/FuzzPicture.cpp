@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to every reader of outside pictures: as picture
 // bytes (what a label file carries), as a BMP file for the packed-DIB
 // helpers, and runs a small processor chain over what decodes.
-#include "platform/RecordingCanvas.h"
+#include "tests/support/RecordingCanvas.h"
 #include "raster/DibDecode.h"
 #include "raster/DibHelpers.h"
 #include "raster/PictureBitmap.h"

@@ -7,7 +7,7 @@
 #include "app/VelkApp.h"
 #include "app/VelkDdeServer.h"
 #include "app/WindowPlacement.h"
-#include "platform/Clock.h"
+#include "tests/support/FakeClock.h"
 #include "platform/MessageService.h"
 
 #include <gtest/gtest.h>

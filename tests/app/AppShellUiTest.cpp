@@ -1,17 +1,18 @@
 // The program's start-up, main frame, idle processing, language choice and
 // shut-down, run on the offscreen platform.
-#include "app/DocTemplate.h"
-#include "app/LabelChildWnd.h"
-#include "app/LabelView.h"
-#include "app/LanguageSupport.h"
-#include "app/MainFrame.h"
+#include "app/ui/DocTemplate.h"
+#include "editor/ui/LabelDocTemplate.h"
+#include "editor/ui/VelkMDIChildWnd.h"
+#include "editor/ui/VelkView.h"
+#include "app/ui/LanguageSupport.h"
+#include "app/ui/MainFrame.h"
 #include "app/ScreenFonts.h"
-#include "app/SplashDlg.h"
-#include "app/StandInDocuments.h"
+#include "app/ui/SplashDlg.h"
+#include "app/ui/StandInDocuments.h"
 #include "app/VelkApp.h"
 #include "app/WindowPlacement.h"
 #include "label/VelkDoc.h"
-#include "platform/Clock.h"
+#include "tests/support/FakeClock.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "platform/SettingsStore.h"
@@ -70,6 +71,7 @@ protected:
     }
     bool Start(std::vector<std::string> args = {}, int show = SW_SHOWNORMAL)
     {
+        InstallLabelDocTemplate();
         return theApp.InitInstance(args, show);
     }
     size_t LabelCount() const { return theApp.m_labelDocuments.Items().size(); }
@@ -433,9 +435,9 @@ TEST_F(StartUp, StatusBarShowsPositionAndSizeInMillimetres)
 TEST_F(StartUp, ZoomComboAndGridReachTheLabelView)
 {
     ASSERT_TRUE(Start());
-    auto* child = dynamic_cast<CLabelChildWindow*>(theApp.m_pMainWnd->MdiArea()->activeSubWindow()->widget());
+    auto* child = dynamic_cast<CVelkMDIChildWnd*>(theApp.m_pMainWnd->MdiArea()->activeSubWindow()->widget());
     ASSERT_NE(child, nullptr);
-    CLabelView* view = child->View();
+    CVelkView* view = child->View();
     EXPECT_EQ(view->ZoomCommand(), 32854);
     theApp.m_pMainWnd->LayoutBar()->m_zoomCombo->setCurrentIndex(6);
     EXPECT_EQ(view->ZoomCommand(), 32856);

@@ -1,4 +1,4 @@
-#include "app/PrinterPickDlg.h"
+#include "app/ui/PrinterPickDlg.h"
 #include "app/VelkApp.h"
 #include "platform/SettingsStore.h"
 #include "tests/support/TestKit.h"

@@ -1,5 +1,7 @@
 velk_test(app_settings_tests
-  SOURCES SettingsTest.cpp
+  SOURCES
+    SettingsTest.cpp
+    PrinterModelsTest.cpp
   DEPS app Qt6::Core
 )
 

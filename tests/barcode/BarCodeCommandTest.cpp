@@ -4,7 +4,7 @@
 // whose x is scaled; the others), printing and storing formats, the SSCC
 // readable line, and the per-label and stored-data commands.
 #include "barcode/BarCode.h"
-#include "platform/Clock.h"
+#include "tests/support/FakeClock.h"
 #include "tests/barcode/BarcodeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -89,15 +89,15 @@ void Counter(CBarCode& b, Job& j, int combination)
 {
     b.m_nSymbology = 6;
     b.m_nDataKind = DATA_PRINTER_COUNTER;
-    b.m_strCtStart = "7";
-    b.m_nCtDigits = 3;
-    b.m_strCtMax = "9999";
-    b.m_strCtMin = "1";
-    b.m_nCtDirection = 1;
-    b.m_nCtRepeat = 2;
-    b.m_strCtIncrement = "1";
-    b.m_nCtCombination = combination;
-    b.m_strCtStatic = "LOT";
+    b.m_counter.start = "7";
+    b.m_counter.digits = 3;
+    b.m_counter.maximum = "9999";
+    b.m_counter.minimum = "1";
+    b.m_counter.direction = 1;
+    b.m_counter.repeat = 2;
+    b.m_counter.increment = "1";
+    b.m_counter.format = combination;
+    b.m_counter.fixedText = "LOT";
     j.counterNo = 1;
     j.objectCounter = 4;
 }
@@ -111,27 +111,7 @@ void Sscc(CBarCode& b, Job&)
 }
 
 // Tuesday 5 March 2024, 14:05:09.
-class FixedClock {
-public:
-    FixedClock()
-    {
-        std::tm tm{};
-        tm.tm_year = 124;
-        tm.tm_mon = 2;
-        tm.tm_mday = 5;
-        tm.tm_hour = 14;
-        tm.tm_min = 5;
-        tm.tm_sec = 9;
-        tm.tm_wday = 2;
-        tm.tm_yday = 64;
-        m_clock.SetLocalTime(tm);
-        SetClock(&m_clock);
-    }
-    ~FixedClock() { SetClock(nullptr); }
-
-private:
-    FakeClock m_clock;
-};
+using FixedClock = velk::test::ScopedFixedClock;
 
 const Golden kGolden[] = {
     // ---- fixed data, printing

@@ -6,7 +6,7 @@
 #include "label/ObjectArchive.h"
 #include "label/VelkDoc.h"
 #include "platform/Archive.h"
-#include "platform/Clock.h"
+#include "tests/support/FakeClock.h"
 #include "tests/barcode/BarcodeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,27 +17,7 @@ using namespace velk::test;
 namespace {
 
 // Tuesday 5 March 2024, 14:05:09.
-class FixedClock {
-public:
-    FixedClock()
-    {
-        std::tm tm{};
-        tm.tm_year = 124;
-        tm.tm_mon = 2;
-        tm.tm_mday = 5;
-        tm.tm_hour = 14;
-        tm.tm_min = 5;
-        tm.tm_sec = 9;
-        tm.tm_wday = 2;
-        tm.tm_yday = 64;
-        m_clock.SetLocalTime(tm);
-        SetClock(&m_clock);
-    }
-    ~FixedClock() { SetClock(nullptr); }
-
-private:
-    FakeClock m_clock;
-};
+using FixedClock = velk::test::ScopedFixedClock;
 
 TEST(BarCodeData, IndexConstructorDefaults)
 {
@@ -55,12 +35,12 @@ TEST(BarCodeData, IndexConstructorDefaults)
     EXPECT_EQ(b.m_nOrientation, 0);
     EXPECT_EQ(b.m_bReadable, 1);
     EXPECT_EQ(b.m_nHeight, 90);
-    EXPECT_EQ(b.m_strCtStart, "1");
-    EXPECT_EQ(b.m_strCtMin, "1");
-    EXPECT_EQ(b.m_strCtMax, "100");
-    EXPECT_EQ(b.m_strCtIncrement, "1");
-    EXPECT_EQ(b.m_nCtRepeat, 1);
-    EXPECT_EQ(b.m_nCtDigits, 2);
+    EXPECT_EQ(b.m_counter.start, "1");
+    EXPECT_EQ(b.m_counter.minimum, "1");
+    EXPECT_EQ(b.m_counter.maximum, "100");
+    EXPECT_EQ(b.m_counter.increment, "1");
+    EXPECT_EQ(b.m_counter.repeat, 1);
+    EXPECT_EQ(b.m_counter.digits, 2);
     EXPECT_EQ(b.m_strSwStart, "1");
     EXPECT_EQ(b.m_strSwIncrement, "1");
     EXPECT_EQ(b.m_nSwRepeat, 1);
@@ -144,10 +124,10 @@ TEST(BarCodeData, ComposedTextByKind)
     };
     for (const Counter& c : cases) {
         b.m_nDataKind = c.kind;
-        b.m_strCtStart = b.m_strSwStart = c.start;
-        b.m_nCtDigits = b.m_nSwDigits = c.digits;
-        b.m_nCtCombination = b.m_nSwCombination = c.combination;
-        b.m_strCtStatic = b.m_strSwLetters = c.extra;
+        b.m_counter.start = b.m_strSwStart = c.start;
+        b.m_counter.digits = b.m_nSwDigits = c.digits;
+        b.m_counter.format = b.m_nSwCombination = c.combination;
+        b.m_counter.fixedText = b.m_strSwLetters = c.extra;
         EXPECT_EQ(b.ComposeData(), c.expected) << c.kind << " " << c.start << " " << c.combination;
     }
 }
@@ -355,13 +335,13 @@ TEST(LegacyCounters, OldSymbologyNumbersMapToRows)
     EXPECT_EQ(b.m_nWide, 3);
     EXPECT_EQ(b.m_nExp, 2);
     EXPECT_EQ(b.m_nHeight, 90);
-    EXPECT_EQ(b.m_strCtStart, "7");
-    EXPECT_EQ(b.m_strCtMin, "1");
-    EXPECT_EQ(b.m_strCtMax, "500");
-    EXPECT_EQ(b.m_strCtIncrement, "2");
-    EXPECT_EQ(b.m_nCtRepeat, 3);
-    EXPECT_EQ(b.m_nCtDirection, 1);
-    EXPECT_EQ(b.m_nCtDigits, 3);
+    EXPECT_EQ(b.m_counter.start, "7");
+    EXPECT_EQ(b.m_counter.minimum, "1");
+    EXPECT_EQ(b.m_counter.maximum, "500");
+    EXPECT_EQ(b.m_counter.increment, "2");
+    EXPECT_EQ(b.m_counter.repeat, 3);
+    EXPECT_EQ(b.m_counter.direction, 1);
+    EXPECT_EQ(b.m_counter.digits, 3);
     EXPECT_EQ(b.m_strData, "0007");
 
     // A number outside the map, and values the object cannot print, are
@@ -389,7 +369,7 @@ TEST(LegacyCounters, SixteenDigitAndSoftwareCountersThroughTheDocumentServices)
     EXPECT_EQ(b.m_nDataKind, DATA_PRINTER_COUNTER);
     EXPECT_EQ(b.m_nWide, 5);
     EXPECT_EQ(b.m_nNarrow, 2);
-    EXPECT_EQ(b.m_strCtMax, "9999999999999999");
+    EXPECT_EQ(b.m_counter.maximum, "9999999999999999");
     EXPECT_EQ(b.m_strData, "1234567890123456");
     EXPECT_EQ(services->ComposeData(b), "1234567890123456");
     EXPECT_THROW(services->InitFromBarCounter16(b, 50, 60, 250, 150, 2, 43, 1, 2, 5, 1, 90, "1", "1", "9", "1", 1,

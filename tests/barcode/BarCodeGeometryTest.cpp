@@ -3,7 +3,7 @@
 // the frame and readable text drawn until the symbol encoders exist.
 #include "barcode/BarCode.h"
 #include "barcode/BarcodeSymbologies.h"
-#include "platform/RecordingCanvas.h"
+#include "tests/support/RecordingCanvas.h"
 #include "tests/barcode/BarcodeTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -33,15 +33,15 @@ void FillAllFields(CBarCode& b)
     b.m_strName = "BARCODE007";
     b.m_nDataKind = DATA_VARIABLE;
     b.m_bNotPrintable = 1;
-    b.m_strCtStart = "10";
-    b.m_strCtMin = "2";
-    b.m_strCtMax = "900";
-    b.m_strCtIncrement = "3";
-    b.m_nCtRepeat = 4;
-    b.m_nCtDirection = 1;
-    b.m_nCtDigits = 5;
-    b.m_nCtCombination = 2;
-    b.m_strCtStatic = "X";
+    b.m_counter.start = "10";
+    b.m_counter.minimum = "2";
+    b.m_counter.maximum = "900";
+    b.m_counter.increment = "3";
+    b.m_counter.repeat = 4;
+    b.m_counter.direction = 1;
+    b.m_counter.digits = 5;
+    b.m_counter.format = 2;
+    b.m_counter.fixedText = "X";
     b.m_nSwCombination = 3;
     b.m_strSwStart = "77";
     b.m_strSwIncrement = "7";
@@ -83,15 +83,15 @@ void ExpectSameRecord(const CBarCode& a, const CBarCode& b)
     EXPECT_EQ(a.m_strName, b.m_strName);
     EXPECT_EQ(a.m_nDataKind, b.m_nDataKind);
     EXPECT_EQ(a.m_bNotPrintable, b.m_bNotPrintable);
-    EXPECT_EQ(a.m_strCtStart, b.m_strCtStart);
-    EXPECT_EQ(a.m_strCtMin, b.m_strCtMin);
-    EXPECT_EQ(a.m_strCtMax, b.m_strCtMax);
-    EXPECT_EQ(a.m_strCtIncrement, b.m_strCtIncrement);
-    EXPECT_EQ(a.m_nCtRepeat, b.m_nCtRepeat);
-    EXPECT_EQ(a.m_nCtDirection, b.m_nCtDirection);
-    EXPECT_EQ(a.m_nCtDigits, b.m_nCtDigits);
-    EXPECT_EQ(a.m_nCtCombination, b.m_nCtCombination);
-    EXPECT_EQ(a.m_strCtStatic, b.m_strCtStatic);
+    EXPECT_EQ(a.m_counter.start, b.m_counter.start);
+    EXPECT_EQ(a.m_counter.minimum, b.m_counter.minimum);
+    EXPECT_EQ(a.m_counter.maximum, b.m_counter.maximum);
+    EXPECT_EQ(a.m_counter.increment, b.m_counter.increment);
+    EXPECT_EQ(a.m_counter.repeat, b.m_counter.repeat);
+    EXPECT_EQ(a.m_counter.direction, b.m_counter.direction);
+    EXPECT_EQ(a.m_counter.digits, b.m_counter.digits);
+    EXPECT_EQ(a.m_counter.format, b.m_counter.format);
+    EXPECT_EQ(a.m_counter.fixedText, b.m_counter.fixedText);
     EXPECT_EQ(a.m_nSwCombination, b.m_nSwCombination);
     EXPECT_EQ(a.m_strSwStart, b.m_strSwStart);
     EXPECT_EQ(a.m_strSwIncrement, b.m_strSwIncrement);
@@ -131,7 +131,7 @@ TEST(BarCodeRecord, FortyFieldsInTheFileOrder)
         EXPECT_EQ(ar.Bytes(), AllFieldsRecord()) << version;
     }
     // A field keeps its low 16 bits.
-    b.m_nCtDirection = -1;
+    b.m_counter.direction = -1;
     b.m_rect.left = 0x12345;
     Archive ar;
     b.Serialize(ar);
@@ -197,7 +197,7 @@ TEST(BarCodeRecord, OldestGenerationsEndAfterTheFieldNumber)
         EXPECT_EQ(b->m_nIndex, 1);
         EXPECT_EQ(b->m_strName, "");
         EXPECT_EQ(b->m_bNotPrintable, 0);
-        EXPECT_EQ(b->m_strCtMax, "100");
+        EXPECT_EQ(b->m_counter.maximum, "100");
         EXPECT_EQ(b->m_strSwLetters, "A");
         EXPECT_EQ(b->m_nSwDigits, 2);
     }

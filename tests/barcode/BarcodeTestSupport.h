@@ -5,7 +5,7 @@
 
 #include "app/VelkApp.h"
 #include "barcode/BarCode.h"
-#include "output/PrinterPort.h"
+#include "port/PrinterPort.h"
 #include "tests/support/TestKit.h"
 
 #include <functional>

@@ -6,7 +6,7 @@
 // strictly inside its inner edge.
 #include "label/Ellipse.h"
 #include "label/TtfGraphicBlock.h"
-#include "platform/Clock.h"
+#include "tests/support/FakeClock.h"
 #include "platform/MessagePump.h"
 #include "platform/MessageService.h"
 #include "platform/SettingsStore.h"

@@ -184,24 +184,24 @@ const HeaderWord kHeaderWords[] = {
 // "10.0.0.5", "XY" and "".
 struct ConfigWord {
     size_t offset;
-    int LabelPrinterConfig::*field;
+    int PrinterSettings::*field;
 };
 const ConfigWord kConfigWords[] = {
-    {118, &LabelPrinterConfig::PrinterSX}, {125, &LabelPrinterConfig::Var_Mode},
-    {137, &LabelPrinterConfig::CaratteriSpec}, {139, &LabelPrinterConfig::FiltroCodici},
-    {141, &LabelPrinterConfig::LoopInf}, {143, &LabelPrinterConfig::PartenzaAut},
-    {145, &LabelPrinterConfig::Pick}, {147, &LabelPrinterConfig::StartPr}, {149, &LabelPrinterConfig::Charset},
-    {151, &LabelPrinterConfig::Applicatore}, {153, &LabelPrinterConfig::Startprliv},
-    {155, &LabelPrinterConfig::Startprmode}, {157, &LabelPrinterConfig::Startprtime},
-    {159, &LabelPrinterConfig::Pickliv}, {161, &LabelPrinterConfig::Outauxliv},
-    {163, &LabelPrinterConfig::IndRs485}, {165, &LabelPrinterConfig::Rs485On},
-    {176, &LabelPrinterConfig::IPport}, {178, &LabelPrinterConfig::RTC_Mode},
-    {180, &LabelPrinterConfig::PortSpeed}, {182, &LabelPrinterConfig::PortParity},
-    {184, &LabelPrinterConfig::PortDatabits}, {186, &LabelPrinterConfig::PortStopbits},
-    {188, &LabelPrinterConfig::PortXonXoff}, {190, &LabelPrinterConfig::PortFlussoHardware},
-    {192, &LabelPrinterConfig::OldAddonFonts}, {194, &LabelPrinterConfig::StartApp},
-    {198, &LabelPrinterConfig::CfgTrimmer}, {200, &LabelPrinterConfig::CfgVelocita},
-    {202, &LabelPrinterConfig::CfgTipocarta}, {208, &LabelPrinterConfig::Codepage},
+    {118, &PrinterSettings::PrinterSX}, {125, &PrinterSettings::Var_Mode},
+    {137, &PrinterSettings::CaratteriSpec}, {139, &PrinterSettings::FiltroCodici},
+    {141, &PrinterSettings::LoopInf}, {143, &PrinterSettings::PartenzaAut},
+    {145, &PrinterSettings::Pick}, {147, &PrinterSettings::StartPr}, {149, &PrinterSettings::Charset},
+    {151, &PrinterSettings::Applicatore}, {153, &PrinterSettings::Startprliv},
+    {155, &PrinterSettings::Startprmode}, {157, &PrinterSettings::Startprtime},
+    {159, &PrinterSettings::Pickliv}, {161, &PrinterSettings::Outauxliv},
+    {163, &PrinterSettings::IndRs485}, {165, &PrinterSettings::Rs485On},
+    {176, &PrinterSettings::IPport}, {178, &PrinterSettings::RTC_Mode},
+    {180, &PrinterSettings::PortSpeed}, {182, &PrinterSettings::PortParity},
+    {184, &PrinterSettings::PortDatabits}, {186, &PrinterSettings::PortStopbits},
+    {188, &PrinterSettings::PortXonXoff}, {190, &PrinterSettings::PortFlussoHardware},
+    {192, &PrinterSettings::OldAddonFonts}, {194, &PrinterSettings::StartApp},
+    {198, &PrinterSettings::CfgTrimmer}, {200, &PrinterSettings::CfgVelocita},
+    {202, &PrinterSettings::CfgTipocarta}, {208, &PrinterSettings::Codepage},
 };
 
 void SetSentinels(CVelkDoc& doc)
@@ -211,7 +211,7 @@ void SetSentinels(CVelkDoc& doc)
     doc.m_nResolution = 2;
     doc.m_nLayoutLetter = 'Q';
     doc.m_fDiametroNastro = 123.25f;
-    LabelPrinterConfig& pc = doc.m_printerConfig;
+    PrinterSettings& pc = doc.m_printerConfig;
     for (const ConfigWord& w : kConfigWords)
         pc.*w.field = 2000 + static_cast<int>(w.offset);
     pc.Model = 21;
@@ -272,7 +272,7 @@ TEST_F(LabelFile, EachFlagHasItsBit)
         size_t offset;
         int bit;
         int CLabelFields::*field;
-        int LabelPrinterConfig::*configField;
+        int PrinterSettings::*configField;
     } flags[] = {
         {32, 0, &CLabelFields::m_bCutter, nullptr},
         {32, 1, &CLabelFields::m_bContinuousPaper, nullptr},
@@ -286,10 +286,10 @@ TEST_F(LabelFile, EachFlagHasItsBit)
         {76, 1, &CLabelFields::m_bNoCopiesRequest, nullptr},
         {76, 2, &CLabelFields::m_bSpareFlag1, nullptr},
         {76, 3, &CLabelFields::m_bSpareFlag2, nullptr},
-        {196, 0, nullptr, &LabelPrinterConfig::CfgAbicarta},
-        {196, 1, nullptr, &LabelPrinterConfig::CfgAbicontrasto},
-        {196, 2, nullptr, &LabelPrinterConfig::CfgAbivelocita},
-        {196, 3, nullptr, &LabelPrinterConfig::CfgEcotrimmer},
+        {196, 0, nullptr, &PrinterSettings::CfgAbicarta},
+        {196, 1, nullptr, &PrinterSettings::CfgAbicontrasto},
+        {196, 2, nullptr, &PrinterSettings::CfgAbivelocita},
+        {196, 3, nullptr, &PrinterSettings::CfgEcotrimmer},
     };
     auto clearAll = [&](CVelkDoc& doc) {
         for (const Flag& f : flags) {

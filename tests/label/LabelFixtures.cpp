@@ -329,7 +329,7 @@ void SetUpLikeFixture(CVelkDoc& doc, int version)
     doc.m_fDiametroNastro = kDiametroNastro;
     doc.m_bRecuperoDinamico = kRecuperoDinamico;
     doc.m_nMediaType = kMediaType;
-    LabelPrinterConfig& pc = doc.m_printerConfig;
+    PrinterSettings& pc = doc.m_printerConfig;
     pc.Model = kCfgModel;
     pc.PrinterSX = kPrinterSX;
     pc.ModelLISTA = kModelLISTA;

@@ -1,12 +1,12 @@
 // The Label Settings and Weblane parameters dialogs on the offscreen
 // platform: enabling by model, refused values, the document changed once.
-#include "label/LabelSettingsDlg.h"
-#include "label/WeblaneParamsDlg.h"
+#include "label/ui/LabelSettingsDlg.h"
+#include "label/ui/WeblaneParamsDlg.h"
 
 #include "app/VelkApp.h"
 #include "label/VelkDoc.h"
 #include "platform/MessageService.h"
-#include "platform/QtText.h"
+#include "platform/ui/QtText.h"
 #include "platform/SettingsStore.h"
 #include "tests/support/TestKit.h"
 

@@ -8,10 +8,11 @@
 #include "label/LegacyObject.h"
 #include "label/Text.h"
 #include "label/VelkDoc.h"
+#include "tests/support/FakeClock.h"
 #include "platform/Archive.h"
 #include "platform/Clock.h"
 #include "platform/MessageService.h"
-#include "platform/RecordingCanvas.h"
+#include "tests/support/RecordingCanvas.h"
 #include "tests/label/LegacyFixtures.h"
 #include "tests/label/ReadLabel.h"
 #include "tests/support/TestKit.h"
@@ -32,9 +33,9 @@ std::string Describe(CVel* object)
     std::ostringstream s;
     if (auto* t = dynamic_cast<CText*>(object)) {
         s << "CText k" << t->m_nDataKind << " o" << t->m_nOrientation << " f" << t->m_nFont << " i" << t->m_bInverse
-          << " x" << t->m_nBaseExp << "/" << t->m_nHeightExp << " ct[" << t->m_strCounterStart << ","
-          << t->m_strCounterMin << "," << t->m_strCounterMax << "," << t->m_strCounterIncrement << " r"
-          << t->m_nCounterRepeat << " d" << t->m_nCounterDirection << " n" << t->m_nCounterDigits << "] sw["
+          << " x" << t->m_nBaseExp << "/" << t->m_nHeightExp << " ct[" << t->m_counter.start << ","
+          << t->m_counter.minimum << "," << t->m_counter.maximum << "," << t->m_counter.increment << " r"
+          << t->m_counter.repeat << " d" << t->m_counter.direction << " n" << t->m_counter.digits << "] sw["
           << t->m_nSwCombination << " " << t->m_strSwStart << "," << t->m_strSwIncrement << " r" << t->m_nSwRepeat
           << " d" << t->m_nSwDirection << " n" << t->m_nSwDigits << " " << t->m_strSwLetters << " r"
           << t->m_nSwLetterRepeat << " d" << t->m_nSwLetterDirection << "] rtc" << t->m_nPrinterClockFormat
@@ -42,8 +43,8 @@ std::string Describe(CVel* object)
     } else if (auto* b = dynamic_cast<CBarCode*>(object)) {
         s << "CBarCode k" << b->m_nDataKind << " s" << b->m_nSymbology << " w" << b->m_nWide << " n" << b->m_nNarrow
           << " x" << b->m_nExp << " o" << b->m_nOrientation << " t" << b->m_bReadable << " h" << b->m_nHeight
-          << " ct[" << b->m_strCtStart << "," << b->m_strCtMin << "," << b->m_strCtMax << "," << b->m_strCtIncrement
-          << " r" << b->m_nCtRepeat << " d" << b->m_nCtDirection << " n" << b->m_nCtDigits << "] sw["
+          << " ct[" << b->m_counter.start << "," << b->m_counter.minimum << "," << b->m_counter.maximum << "," << b->m_counter.increment
+          << " r" << b->m_counter.repeat << " d" << b->m_counter.direction << " n" << b->m_counter.digits << "] sw["
           << b->m_nSwCombination << " " << b->m_strSwStart << "," << b->m_strSwIncrement << " r" << b->m_nSwRepeat
           << " d" << b->m_nSwDirection << " n" << b->m_nSwDigits << " " << b->m_strSwLetters << " r"
           << b->m_nSwLetterRepeat << " d" << b->m_nSwLetterDirection << "] \"" << b->m_strData << "\"";
@@ -184,7 +185,7 @@ TEST_F(LegacyObjects, TheStartWordIsUnsignedAndTheInverseFlagIsTheHighByte)
         ASSERT_TRUE(ReadInto(doc, OldFile(0xFFFF, {{"CTxCounter", TxCounterRecord(1, c.fontWord, c.start)}})));
         auto* text = dynamic_cast<CText*>(doc.m_objects.GetHead());
         ASSERT_NE(text, nullptr);
-        EXPECT_EQ(text->m_strCounterStart, std::to_string(c.start));
+        EXPECT_EQ(text->m_counter.start, std::to_string(c.start));
         EXPECT_EQ(text->m_strData, c.text);
         EXPECT_EQ(text->m_nFont, c.font);
         EXPECT_EQ(text->m_bInverse, c.inverse);

@@ -4,7 +4,9 @@
 #include "barcode/BarCode.h"
 #include "label/VelkDoc.h"
 #include "output/DocPrint.h"
-#include "output/PrintJob.h"
+#include "output/JobComposer.h"
+#include "port/PrintJob.h"
+#include "tests/support/FakeClock.h"
 #include "platform/MessageService.h"
 #include "tests/label/LegacyFixtures.h"
 #include "tests/output/PrintTestSupport.h"
@@ -61,8 +63,15 @@ TEST(LegacyPrint, ConvertedCountersPrintTheirCommandsOnModel9)
         d.m_nCopies = 3;
         return true;
     };
+    // The software counter makes the label reach the variable-data phase,
+    // which is refused while none is installed: a phase that writes nothing
+    // (the counter's per-label data is checked below, directly).
+    ComposerServices services;
+    services.variableDataPhase = [](CVelkDoc&, CPrinterPort&, const VariablePhaseStart&) {};
+    SetComposerServices(services);
     velk::ScopedMessageRecorder messages;
     doc.OnPrintLabel();
+    SetComposerServices(ComposerServices());
     EXPECT_TRUE(messages.shown.empty());
     // Model code 9 at full resolution: maximum print width 832, label width
     // 600, so the horizontal base is 832 - 599 - 42 = 191 and, without an

@@ -4,9 +4,9 @@
 #include "label/Ellipse.h"
 #include "label/FillArea.h"
 #include "label/Line.h"
-#include "label/ShapeDialogs.h"
+#include "label/ui/ShapeDialogs.h"
 #include "platform/MessageService.h"
-#include "platform/QPainterCanvas.h"
+#include "platform/ui/QPainterCanvas.h"
 #include "tests/support/TestKit.h"
 
 #include <QApplication>

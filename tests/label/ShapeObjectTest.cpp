@@ -10,7 +10,7 @@
 #include "platform/Archive.h"
 #include "platform/CFormat.h"
 #include "platform/MessageService.h"
-#include "platform/RecordingCanvas.h"
+#include "tests/support/RecordingCanvas.h"
 #include "tests/label/ShapeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -452,11 +452,11 @@ TEST_F(Shapes, ConfirmingADialogUnchangedKeepsEveryDot)
 {
     // 47 dots at 7.52 dots/mm show 6.25 mm; 6.25 times the single-precision
     // 7.52 is 46.9999..., which truncation alone would take back as 46.
-    EXPECT_DOUBLE_EQ(ShapeMillimetres(47, 7.52f), 6.25);
-    EXPECT_EQ(ShapeDialogDots(6.25f, 47, 7.52f), 47);
+    EXPECT_DOUBLE_EQ(MillimetresOfDots(47, 7.52f), 6.25);
+    EXPECT_EQ(ShownMmToDots(6.25f, 47, 7.52f), 47);
     // A value the user changed is converted by truncation.
-    EXPECT_EQ(ShapeDialogDots(6.26f, 47, 7.52f), 47);   // 47.075
-    EXPECT_EQ(ShapeDialogDots(6.0f, 47, 7.52f), 45);    // 45.12
+    EXPECT_EQ(ShownMmToDots(6.26f, 47, 7.52f), 47);   // 47.075
+    EXPECT_EQ(ShownMmToDots(6.0f, 47, 7.52f), 45);    // 45.12
 
     for (auto [dx, dy] : {std::pair{8.0f, 7.52f}, {4.0f, 3.76f}, {5.9f, 6.0f}, {5.9f, 5.825f}, {4.0f, 3.94f}}) {
         for (int v = 0; v <= 1500; v += 1) {
@@ -482,11 +482,11 @@ TEST_F(Shapes, ConfirmingADialogUnchangedKeepsEveryDot)
         }
     }
     // Hand values, the sign kept.
-    EXPECT_DOUBLE_EQ(ShapeMillimetres(116, 8.0f), 14.50);
-    EXPECT_DOUBLE_EQ(ShapeMillimetres(3, 8.0f), 0.38);
-    EXPECT_DOUBLE_EQ(ShapeMillimetres(-5, 8.0f), -0.62);
-    EXPECT_DOUBLE_EQ(ShapeMillimetres(40, 7.52f), 5.32);
-    EXPECT_DOUBLE_EQ(ShapeMillimetres(0, 7.52f), 0.0);
+    EXPECT_DOUBLE_EQ(MillimetresOfDots(116, 8.0f), 14.50);
+    EXPECT_DOUBLE_EQ(MillimetresOfDots(3, 8.0f), 0.38);
+    EXPECT_DOUBLE_EQ(MillimetresOfDots(-5, 8.0f), -0.62);
+    EXPECT_DOUBLE_EQ(MillimetresOfDots(40, 7.52f), 5.32);
+    EXPECT_DOUBLE_EQ(MillimetresOfDots(0, 7.52f), 0.0);
 }
 
 TEST_F(Shapes, WithoutADialogNothingChanges)

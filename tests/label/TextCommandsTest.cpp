@@ -4,8 +4,8 @@
 // software counter's arithmetic.
 #include "app/VelkApp.h"
 #include "label/Text.h"
-#include "output/PrinterPort.h"
-#include "platform/Clock.h"
+#include "port/PrinterPort.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/TestKit.h"
 
 #include <gtest/gtest.h>
@@ -21,16 +21,7 @@ protected:
     void SetUp() override
     {
         theApp.ResetToConstructorValues();
-        std::tm tm{};
-        tm.tm_year = 124;   // 5 March 2024, 14:05:09
-        tm.tm_mon = 2;
-        tm.tm_mday = 5;
-        tm.tm_hour = 14;
-        tm.tm_min = 5;
-        tm.tm_sec = 9;
-        tm.tm_wday = 2;
-        tm.tm_yday = 64;
-        clock.SetLocalTime(tm);
+        clock.SetLocalTime(velk::test::FixedLocalTime());   // 5 March 2024, 14:05:09
         velk::SetClock(&clock);
         folder = velk::test::NewTempFolder("text");
     }
@@ -208,15 +199,15 @@ TEST_F(TextCommands, CommandsByKindAndModel)
     auto counter = [](int format) {
         return [format](CText& t) {
             t.m_nDataKind = DATA_PRINTER_COUNTER;
-            t.m_strCounterStart = "7";
-            t.m_strCounterMin = "1";
-            t.m_strCounterMax = "999";
-            t.m_strCounterIncrement = "3";
-            t.m_nCounterDigits = 4;
-            t.m_nCounterDirection = 1;
-            t.m_nCounterRepeat = 2;
-            t.m_nCounterFormat = format;
-            t.m_strCounterStatic = "NR";
+            t.m_counter.start = "7";
+            t.m_counter.minimum = "1";
+            t.m_counter.maximum = "999";
+            t.m_counter.increment = "3";
+            t.m_counter.digits = 4;
+            t.m_counter.direction = 1;
+            t.m_counter.repeat = 2;
+            t.m_counter.format = format;
+            t.m_counter.fixedText = "NR";
         };
     };
     auto clockFormat = [](int format) {
@@ -257,7 +248,7 @@ TEST_F(TextCommands, CommandsByKindAndModel)
         {"counter longer than its digits", 16, false,
          [&](CText& t) {
              counter(0)(t);
-             t.m_strCounterStart = "1234567";
+             t.m_counter.start = "1234567";
          },
          "?18&0,1234567,999,1,2,2,3\r\n?82&0,0,148,20,1,2,11,0,0,7\r\n?83&0,0,1\r\n?83&1,0,1\r\n", {4, 1, 0, 2}, 7},
         {"clock, date and time", 16, false, clockFormat(8), "?20&2,1\r\n?48&2,0,148,20,1,2,11,6\r\n", {4, 0, 1, 2}, 7},
@@ -344,12 +335,12 @@ TEST_F(TextCommands, TextsGoOutWholeWithoutLineBreaksAndInThePrintersCoding)
     theApp.m_bDownloadMode = 1;
     auto counterHolder = Text(DATA_PRINTER_COUNTER);
     CText& counter = *counterHolder;
-    counter.m_nCounterFormat = 1;
-    counter.m_strCounterStatic = "N\nR";
+    counter.m_counter.format = 1;
+    counter.m_counter.fixedText = "N\nR";
     EXPECT_NE(Write(counter).find("?73&00;NR\r\n"), std::string::npos);
     // The counter's values of the definition lose their line breaks and NULs.
-    counter.m_strCounterStart = std::string("1\r\n2\0", 5);
-    counter.m_strCounterIncrement = "\n1";
+    counter.m_counter.start = std::string("1\r\n2\0", 5);
+    counter.m_counter.increment = "\n1";
     const std::string defined = Write(counter);
     const size_t at = defined.find("?18&");
     ASSERT_NE(at, std::string::npos);

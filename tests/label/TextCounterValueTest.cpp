@@ -61,7 +61,7 @@ TEST(TextCounterValues, OnlyDigitsAreRead)
         CText text;
         if (c.accepted) {
             EXPECT_NO_THROW(text.Serialize(ar));
-            EXPECT_EQ(text.m_strCounterMax, c.maximum);
+            EXPECT_EQ(text.m_counter.maximum, c.maximum);
             EXPECT_EQ(ar.Remaining(), 0u);
         } else {
             EXPECT_THROW(text.Serialize(ar), velk::ArchiveException);

@@ -3,7 +3,7 @@
 #include "label/PrinterFontMetrics.h"
 #include "label/Text.h"
 #include "platform/Paths.h"
-#include "platform/QPainterCanvas.h"
+#include "platform/ui/QPainterCanvas.h"
 #include "tests/support/TestKit.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The preview of printer-font texts and the index tag, on a recording canvas.
 #include "label/PrinterFontMetrics.h"
 #include "label/Text.h"
-#include "platform/RecordingCanvas.h"
+#include "tests/support/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
 

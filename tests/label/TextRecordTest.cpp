@@ -3,7 +3,7 @@
 #include "label/Text.h"
 #include "label/VelkDoc.h"
 #include "platform/Archive.h"
-#include "platform/Clock.h"
+#include "tests/support/FakeClock.h"
 #include "platform/MessageService.h"
 #include "tests/support/TestKit.h"
 
@@ -72,16 +72,7 @@ protected:
     {
         m_printer = theApp.m_printer;
         m_loadVersion = theApp.m_nLoadVersion;
-        std::tm tm{};
-        tm.tm_year = 124;
-        tm.tm_mon = 2;
-        tm.tm_mday = 5;
-        tm.tm_hour = 14;
-        tm.tm_min = 5;
-        tm.tm_sec = 9;
-        tm.tm_wday = 2;
-        tm.tm_yday = 64;
-        m_clock.SetLocalTime(tm);
+        m_clock.SetLocalTime(velk::test::FixedLocalTime());   // 5 March 2024, 14:05:09
         velk::SetClock(&m_clock);
         theApp.m_printer.Model = 12;
     }
@@ -123,15 +114,15 @@ void Fill(CText& t)
     t.m_strName = "TEXT001";
     t.m_nDataKind = DATA_FIXED;
     t.m_bNotPrintable = 1;
-    t.m_strCounterStart = "7";
-    t.m_strCounterMin = "2";
-    t.m_strCounterMax = "999";
-    t.m_strCounterIncrement = "3";
-    t.m_nCounterRepeat = 4;
-    t.m_nCounterDirection = 1;
-    t.m_nCounterDigits = 5;
-    t.m_nCounterFormat = 1;
-    t.m_strCounterStatic = "NR";
+    t.m_counter.start = "7";
+    t.m_counter.minimum = "2";
+    t.m_counter.maximum = "999";
+    t.m_counter.increment = "3";
+    t.m_counter.repeat = 4;
+    t.m_counter.direction = 1;
+    t.m_counter.digits = 5;
+    t.m_counter.format = 1;
+    t.m_counter.fixedText = "NR";
     t.m_nSwCombination = 2;
     t.m_strSwStart = "12";
     t.m_strSwIncrement = "2";
@@ -164,15 +155,15 @@ void ExpectFilled(const CText& t, int euroDirection)
     EXPECT_EQ(t.m_strName, "TEXT001");
     EXPECT_EQ(t.m_nDataKind, DATA_FIXED);
     EXPECT_EQ(t.m_bNotPrintable, 1);
-    EXPECT_EQ(t.m_strCounterStart, "7");
-    EXPECT_EQ(t.m_strCounterMin, "2");
-    EXPECT_EQ(t.m_strCounterMax, "999");
-    EXPECT_EQ(t.m_strCounterIncrement, "3");
-    EXPECT_EQ(t.m_nCounterRepeat, 4u);
-    EXPECT_EQ(t.m_nCounterDirection, 1);
-    EXPECT_EQ(t.m_nCounterDigits, 5);
-    EXPECT_EQ(t.m_nCounterFormat, 1);
-    EXPECT_EQ(t.m_strCounterStatic, "NR");
+    EXPECT_EQ(t.m_counter.start, "7");
+    EXPECT_EQ(t.m_counter.minimum, "2");
+    EXPECT_EQ(t.m_counter.maximum, "999");
+    EXPECT_EQ(t.m_counter.increment, "3");
+    EXPECT_EQ(t.m_counter.repeat, 4u);
+    EXPECT_EQ(t.m_counter.direction, 1);
+    EXPECT_EQ(t.m_counter.digits, 5);
+    EXPECT_EQ(t.m_counter.format, 1);
+    EXPECT_EQ(t.m_counter.fixedText, "NR");
     EXPECT_EQ(t.m_nSwCombination, 2);
     EXPECT_EQ(t.m_strSwStart, "12");
     EXPECT_EQ(t.m_strSwIncrement, "2");
@@ -261,7 +252,7 @@ TEST_F(TextRecordTest, ReadsTheOldGenerations)
             EXPECT_EQ(text->m_nHeightExp, 2);
             EXPECT_EQ(text->m_nIndex, 1);
             EXPECT_TRUE(text->m_strName.empty());
-            EXPECT_EQ(text->m_strCounterMax, "100");
+            EXPECT_EQ(text->m_counter.maximum, "100");
             EXPECT_EQ(text->m_strSwLetters, "A");
             EXPECT_EQ(text->m_nEuroDirection, 5);
             EXPECT_EQ(text->m_nHandleMask, 0);
@@ -386,7 +377,7 @@ TEST_F(TextRecordTest, ALabelFileWithABadTextIsRefusedAndAGoodOneOpens)
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->m_strData, "AB");
     EXPECT_EQ(back->m_nFont, 7);
-    EXPECT_EQ(back->m_strCounterStatic, "NR");
+    EXPECT_EQ(back->m_counter.fixedText, "NR");
     EXPECT_TRUE(messages.Ids().empty());
 
     CVelkDoc refused;

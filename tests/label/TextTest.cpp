@@ -3,7 +3,7 @@
 #include "label/PrinterFontMetrics.h"
 #include "label/Text.h"
 #include "label/VelkDoc.h"
-#include "platform/Clock.h"
+#include "tests/support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +15,7 @@ using velk::Rect;
 // week 10 counted from the first Monday).
 std::tm FixedTime(int hour = 14, int minute = 5, int second = 9)
 {
-    std::tm tm{};
-    tm.tm_year = 124;
-    tm.tm_mon = 2;
-    tm.tm_mday = 5;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_wday = 2;
-    tm.tm_yday = 64;
-    return tm;
+    return velk::test::FixedLocalTime(hour, minute, second);
 }
 
 class TextTest : public ::testing::Test {
@@ -210,10 +201,10 @@ TEST_F(TextTest, CounterTexts)
     };
     text.m_nDataKind = DATA_PRINTER_COUNTER;
     for (const Printer& c : printerCases) {
-        text.m_strCounterStart = c.start;
-        text.m_nCounterDigits = c.digits;
-        text.m_nCounterFormat = c.format;
-        text.m_strCounterStatic = c.fix;
+        text.m_counter.start = c.start;
+        text.m_counter.digits = c.digits;
+        text.m_counter.format = c.format;
+        text.m_counter.fixedText = c.fix;
         EXPECT_EQ(text.ComputeDisplayText(), c.shown);
     }
     struct Software {
@@ -533,15 +524,15 @@ TEST_F(TextTest, ConstructionDefaults)
     EXPECT_EQ(text.m_nFont, 2);
     EXPECT_EQ(text.m_nBaseExp, 1);
     EXPECT_EQ(text.m_nHeightExp, 1);
-    EXPECT_EQ(text.m_strCounterMax, "100");
+    EXPECT_EQ(text.m_counter.maximum, "100");
     EXPECT_EQ(text.m_strSwLetters, "A");
-    EXPECT_EQ(text.m_nCounterDigits, 2);
+    EXPECT_EQ(text.m_counter.digits, 2);
     EXPECT_EQ(text.m_nEuroDirection, 5);
     EXPECT_EQ(text.m_nHandleMask, 0);
     EXPECT_FALSE(text.IsSizedByDragging());
     EXPECT_TRUE(text.m_strName.empty());
     CText loading;
-    EXPECT_TRUE(loading.m_strCounterMax.empty());
+    EXPECT_TRUE(loading.m_counter.maximum.empty());
     EXPECT_EQ(loading.m_nEuroDirection, 5);
     // The document's factory makes a text for the insert command.
     std::unique_ptr<CVel> made(CVelkDoc::CreateObjectForTool(TYPE_TEXT));
@@ -556,12 +547,12 @@ TEST_F(TextTest, LegacySetUpMakesCountersAndClocks)
     CText a(1);
     a.InitFromTxCounter(50, 60, 0, 0, 0, 0, 1, 2, 1, 7, 1, 500, 2, 3, 1, 3);
     EXPECT_EQ(a.m_nDataKind, DATA_PRINTER_COUNTER);
-    EXPECT_EQ(a.m_strCounterStart, "7");
-    EXPECT_EQ(a.m_strCounterMin, "1");
-    EXPECT_EQ(a.m_strCounterMax, "500");
-    EXPECT_EQ(a.m_strCounterIncrement, "2");
-    EXPECT_EQ(a.m_nCounterRepeat, 3u);
-    EXPECT_EQ(a.m_nCounterDirection, 1);
+    EXPECT_EQ(a.m_counter.start, "7");
+    EXPECT_EQ(a.m_counter.minimum, "1");
+    EXPECT_EQ(a.m_counter.maximum, "500");
+    EXPECT_EQ(a.m_counter.increment, "2");
+    EXPECT_EQ(a.m_counter.repeat, 3u);
+    EXPECT_EQ(a.m_counter.direction, 1);
     EXPECT_EQ(a.m_strData, "0007");
     EXPECT_EQ(a.m_rect, Rect(50, 60, 50 + 4 * 6 * 2, 68));
     EXPECT_EQ(a.m_bInverse, 1);

@@ -1,6 +1,6 @@
 #include "label/ObjectArchive.h"
 #include "label/Vel.h"
-#include "platform/RecordingCanvas.h"
+#include "tests/support/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 velk_test(label_settings_tests
   SOURCES
     LabelSettingsTest.cpp
+    UnitsTest.cpp
   DEPS label
 )
 velk_test(label_settings_ui_tests GUI

@@ -3,5 +3,6 @@
 velk_test(label_counter_tests
   SOURCES
     SoftwareCounterTest.cpp
+    CounterFieldsTest.cpp
   DEPS label
 )

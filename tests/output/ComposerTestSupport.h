@@ -11,10 +11,10 @@
 #include "app/VelkApp.h"
 #include "label/VelkDoc.h"
 #include "output/JobComposer.h"
-#include "output/PrinterPort.h"
+#include "port/PrinterPort.h"
 #include "platform/CFormat.h"
 #include "platform/MessageService.h"
-#include "tests/output/PortTestSupport.h"
+#include "tests/port/PortTestSupport.h"
 #include "tests/support/TestKit.h"
 
 #include <gtest/gtest.h>

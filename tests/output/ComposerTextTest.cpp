@@ -4,6 +4,7 @@
 // with what the file channel wrote.
 #include "label/Ellipse.h"
 #include "label/Text.h"
+#include "output/DocPrint.h"
 #include "tests/output/ComposerTestSupport.h"
 
 using namespace composertest;
@@ -15,16 +16,7 @@ protected:
     void SetUp() override
     {
         ComposerTest::SetUp();
-        std::tm tm{};
-        tm.tm_year = 124;   // 5 March 2024, 14:05:09
-        tm.tm_mon = 2;
-        tm.tm_mday = 5;
-        tm.tm_hour = 14;
-        tm.tm_min = 5;
-        tm.tm_sec = 9;
-        tm.tm_wday = 2;
-        tm.tm_yday = 64;
-        clock.SetLocalTime(tm);
+        clock.SetLocalTime(velk::test::FixedLocalTime());   // 5 March 2024, 14:05:09
     }
 
     static CText* AddText(CVelkDoc& doc, int kind, int top, int font = 2)
@@ -57,15 +49,15 @@ protected:
     {
         AddFixedTexts(doc);
         CText* counter = AddText(doc, DATA_PRINTER_COUNTER, 140);
-        counter->m_strCounterStart = "7";
-        counter->m_nCounterDigits = 4;
-        counter->m_strCounterMin = "1";
-        counter->m_strCounterMax = "999";
-        counter->m_strCounterIncrement = "1";
-        counter->m_nCounterRepeat = 1;
-        counter->m_nCounterDirection = 0;
-        counter->m_nCounterFormat = 1;
-        counter->m_strCounterStatic = "NR";
+        counter->m_counter.start = "7";
+        counter->m_counter.digits = 4;
+        counter->m_counter.minimum = "1";
+        counter->m_counter.maximum = "999";
+        counter->m_counter.increment = "1";
+        counter->m_counter.repeat = 1;
+        counter->m_counter.direction = 0;
+        counter->m_counter.format = 1;
+        counter->m_counter.fixedText = "NR";
         AddText(doc, DATA_PRINTER_CLOCK, 180)->m_nPrinterClockFormat = 3;
         AddText(doc, DATA_EXPIRY_DATE, 220)->m_nExpiryDays = 30;
     }
@@ -216,6 +208,8 @@ TEST_F(ComposerTextTest, LabelOfTextsCountersClocksAndAnExpiryDate)
         EXPECT_TRUE(messages.shown.empty());
         EXPECT_EQ(outcome, c.download ? ComposeOutcome::Stored : ComposeOutcome::VariablePhase);
         EXPECT_EQ(phaseCalls, c.download ? 0 : 1);
+        // what the print frame asks before it lets such a print run
+        EXPECT_TRUE(LabelNeedsVariablePhase(*doc, c.model));
     }
 }
 
@@ -229,6 +223,8 @@ TEST_F(ComposerTextTest, FixedTextsOnCodesTwoAndFive)
         AddFixedTexts(*printed);
         EXPECT_EQ(Compose(*printed, 25),
                   Lines({settings2, {"?52&10,140,20,9,23;AB", "?52&10,140,59,2,11;05-03-24", "?50&0", "?14&25"}}));
+        EXPECT_EQ(outcome, ComposeOutcome::Quantity);
+        EXPECT_FALSE(LabelNeedsVariablePhase(*printed, 2));
         auto stored = NewDoc(2);
         AddFixedTexts(*stored);
         theApp.m_bDownloadMode = 1;

@@ -6,12 +6,13 @@
 #include "label/LabelGeometry.h"
 #include "label/VelkDoc.h"
 #include "output/DocPrint.h"
-#include "output/Ping.h"
-#include "output/PrintJob.h"
-#include "output/PrinterPort.h"
+#include "output/JobComposer.h"
+#include "port/Ping.h"
+#include "port/PrintJob.h"
+#include "port/PrinterPort.h"
 #include "platform/MessageService.h"
 #include "platform/SettingsStore.h"
-#include "tests/output/PortTestSupport.h"
+#include "tests/port/PortTestSupport.h"
 #include "tests/output/PrintTestSupport.h"
 #include "tests/support/FakePrinter.h"
 #include "tests/support/TestKit.h"
@@ -871,3 +872,144 @@ TEST_F(PrintFrame, TextAndLogoDownload)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Jobs whose composer part is not built yet are refused, with a message,
+// before the port opens: nothing reaches the FILE channel.
+
+namespace {
+
+// An object that carries variable data, or a printer-font text with an
+// expiry date.
+class FieldMark : public CVel {
+public:
+    FieldMark(bool variable, int type, int kind) : CVel(1), m_variable(variable), m_type(type) { m_nDataKind = kind; }
+    bool IsVariable() override { return m_variable; }
+    int GetType() override { return m_type; }
+
+private:
+    bool m_variable;
+    int m_type;
+};
+
+} // namespace
+
+TEST_F(PrintFrame, IndexedFieldPrintingIsRefusedBeforeThePortOpens)
+{
+    // New-protocol models without "StileStampa": print, Push Button
+    // Emulation and download are each refused.
+    struct Command {
+        const char* name;
+        void (CVelkDoc::*run)();
+    };
+    const Command commands[] = {{"print", &CVelkDoc::OnPrintLabel},
+                                {"push button", &CVelkDoc::OnPushButtonEmulation},
+                                {"download", &CVelkDoc::OnDownload}};
+    for (int model : {12, 18, 24, 31}) {
+        for (const Command& c : commands) {
+            UsePrinter("Line A", "FILE", model);
+            theApp.SavePrinterSettings("Printer");
+            theApp.m_general.StileStampa = 0;
+            ScopedMessageRecorder messages;
+            (doc.get()->*c.run)();
+            ASSERT_EQ(messages.shown.size(), 1u) << model << " " << c.name;
+            EXPECT_EQ(messages.shown[0].text, kIndexedPrintingNotBuilt) << model << " " << c.name;
+            EXPECT_EQ(messages.shown[0].flags & MB_ICONMASK, static_cast<unsigned>(MB_ICONERROR));
+            EXPECT_FALSE(OutputFileExists()) << model << " " << c.name;
+            EXPECT_FALSE(PrintJobGuard::JobRunning());
+            EXPECT_EQ(doc->m_bReady, 1);
+            EXPECT_EQ(ui.waitCursor, 0);
+        }
+    }
+    EXPECT_EQ(windows.windows, 0);
+
+    // With old-style printing the same model prints through the full composer.
+    UsePrinter("Line A", "FILE", 12);
+    theApp.SavePrinterSettings("Printer");
+    theApp.m_general.StileStampa = 1;
+    ScopedMessageRecorder messages;
+    doc->OnPrintLabel();
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(OutputFileExists());
+    EXPECT_EQ(windows.windows, 1);
+}
+
+TEST_F(PrintFrame, ALabelThatNeedsTheVariableDataPhaseIsRefusedUntilThePhaseIsThere)
+{
+    struct Case {
+        const char* what;
+        bool variable;
+        int type;
+        int kind;
+        bool notPrintable;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"variable text", true, TYPE_TEXT, DATA_VARIABLE, false, true},
+        {"software counter barcode", true, TYPE_BARCODE, DATA_SOFTWARE_COUNTER, false, true},
+        {"expiry date", false, TYPE_TEXT, DATA_EXPIRY_DATE, false, true},
+        {"variable text outside the printable area", true, TYPE_TEXT, DATA_VARIABLE, true, false},
+        {"fixed text", false, TYPE_TEXT, DATA_FIXED, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc = std::make_unique<CVelkDoc>();
+        doc->SetPathName(labels + "/Pallet.vlk");
+        doc->SetTitle("Pallet");
+        doc->m_nWidth = 400;
+        doc->m_nLength = 300;
+        auto* object = new FieldMark(c.variable, c.type, c.kind);
+        object->m_rect = Rect(60, 60, 120, 90);
+        object->m_bNotPrintable = c.notPrintable ? 1 : 0;
+        doc->AddObject(object);
+        UsePrinter("Line A", "FILE", 5);
+        theApp.SavePrinterSettings("Printer");
+        ::unlink((labels + "/Pallet.out").c_str());
+
+        ScopedMessageRecorder messages;
+        doc->OnPrintLabel();
+        if (c.refused) {
+            ASSERT_EQ(messages.shown.size(), 1u);
+            EXPECT_EQ(messages.shown[0].text, kVariablePhaseNotBuilt);
+            EXPECT_EQ(messages.shown[0].flags & MB_ICONMASK, static_cast<unsigned>(MB_ICONERROR));
+            EXPECT_FALSE(OutputFileExists());
+            EXPECT_EQ(SectionId("Printer"), ActiveId());
+        } else {
+            EXPECT_TRUE(messages.shown.empty());
+            EXPECT_TRUE(OutputFileExists());
+        }
+        EXPECT_FALSE(PrintJobGuard::JobRunning());
+        EXPECT_EQ(LabelNeedsVariablePhase(*doc, 5), c.refused);
+    }
+
+    // The same label with a variable field: Push Button Emulation sends only
+    // settings and the quantity, and a download stores the layout; neither
+    // needs the phase.
+    doc = std::make_unique<CVelkDoc>();
+    doc->SetPathName(labels + "/Pallet.vlk");
+    doc->m_nWidth = 400;
+    doc->m_nLength = 300;
+    auto* object = new FieldMark(true, TYPE_TEXT, DATA_VARIABLE);
+    object->m_rect = Rect(60, 60, 120, 90);
+    doc->AddObject(object);
+    for (void (CVelkDoc::*run)() : {&CVelkDoc::OnPushButtonEmulation, &CVelkDoc::OnDownload}) {
+        ::unlink((labels + "/Pallet.out").c_str());
+        ScopedMessageRecorder messages;
+        (doc.get()->*run)();
+        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_TRUE(OutputFileExists());
+    }
+
+    // With the phase installed, the print runs. (This stand-in object
+    // writes no field of its own, so the composer ends before the phase.)
+    theApp.m_bDownloadMode = 0;
+    ComposerServices services;
+    services.variableDataPhase = [](CVelkDoc&, CPrinterPort&, const VariablePhaseStart&) {};
+    SetComposerServices(services);
+    ::unlink((labels + "/Pallet.out").c_str());
+    ScopedMessageRecorder messages;
+    doc->OnPrintLabel();
+    SetComposerServices(ComposerServices());
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(OutputFileExists());
+}

@@ -1,7 +1,7 @@
 // The Qt Print dialog: the printer tree, the output printer text, the
 // copies field and its check on OK.
 #include "app/VelkApp.h"
-#include "output/PrintDialogs.h"
+#include "output/ui/PrintDialogs.h"
 #include "platform/MessageService.h"
 #include "platform/SettingsStore.h"
 #include "tests/support/TestKit.h"

@@ -2,7 +2,7 @@
 // answered and recorded by the test.
 #pragma once
 
-#include "output/OutputUi.h"
+#include "port/OutputUi.h"
 #include "output/PrintCommandUi.h"
 #include "output/PrintLabelDlg.h"
 

@@ -1,5 +1,5 @@
-#include "platform/QPainterCanvas.h"
-#include "platform/RecordingCanvas.h"
+#include "platform/ui/QPainterCanvas.h"
+#include "tests/support/RecordingCanvas.h"
 #include "tests/support/TestKit.h"
 
 #include <QImage>

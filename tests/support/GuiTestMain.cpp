@@ -1,6 +1,6 @@
 #include "tests/support/TestKit.h"
 
-#include "platform/QtServices.h"
+#include "platform/ui/QtServices.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -1,0 +1,37 @@
+// The commands of the label windows. Each runs on the active label window;
+// while no label window is active they are disabled.
+//
+// A command is one line of the table in LabelCommands.cpp (or is added with
+// AddLabelWindowCommand before the first label window opens): its id, the
+// frame menu that lists it when the frame has no item for it yet, its menu
+// text and its handler.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CVelkMDIChildWnd;
+class CMainFrame;
+
+struct LabelWindowCommand {
+    unsigned id;
+    std::string menu;    // title of the frame's menu ("&File"); created at the end when missing
+    std::string text;    // menu text, "\t" before a shortcut
+    void (*run)(CVelkMDIChildWnd& window);
+};
+
+// The commands in menu order.
+const std::vector<LabelWindowCommand>& LabelWindowCommands();
+void AddLabelWindowCommand(const LabelWindowCommand& command);
+
+// The label window the frame's commands go to (none when the active child
+// is not a label window).
+CVelkMDIChildWnd* ActiveLabelWindow(const CMainFrame& frame);
+
+// Connects the frame's items of the commands to the active label window
+// (once per frame) and enables them while a label window is active.
+void InstallLabelWindowCommands(CMainFrame& frame);
+
+// File Save and File Save As of the label in the window.
+void OnLabelFileSave(CVelkMDIChildWnd& window);
+void OnLabelFileSaveAs(CVelkMDIChildWnd& window);

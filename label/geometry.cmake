@@ -1,2 +1,0 @@
-# Label geometry by printer model.
-list(APPEND VELK_CORE_SOURCES LabelGeometry.cpp)

@@ -1,0 +1,49 @@
+// The program's entry point.
+#include "app/VelkApp.h"
+#include "app/ui/MainFrame.h"
+#include "app/WindowPlacement.h"
+#include "barcode/BarCode.h"
+#include "editor/ui/LabelDocTemplate.h"
+#include "label/Box.h"
+#include "label/ui/ShapeDialogs.h"
+#include "output/ui/PrintDialogs.h"
+#include "port/ui/ProgressWindows.h"
+#include "platform/ui/QtServices.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VELK"));
+    velk::InstallQtServices();
+    InstallQtOutputUi(nullptr);
+    InstallQtPrintCommandUi(nullptr);
+    // The label-object classes outside the label library make themselves
+    // known to the label file reader before anything is opened.
+    RegisterBarcodeClasses();
+    RegisterShapePropertyDialogs();
+    InstallLabelDocTemplate();
+    // New boxes, lines and ellipses take the Layout toolbar's line thickness.
+    SetLineThicknessSource([] { return theApp.m_pMainWnd ? theApp.m_pMainWnd->GetLineThickness() : 0; });
+    theApp.InitApplication();
+
+    // the program's own arguments (Qt has taken out its options), as the
+    // file system's bytes
+    std::vector<std::string> args;
+    const QStringList qargs = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < qargs.size(); ++i)
+        args.push_back(QFile::encodeName(qargs[i]).toStdString());
+
+    if (!theApp.InitInstance(args, SW_SHOWNORMAL))
+        return theApp.ExitInstance();
+    // The printer's progress windows and the Save dialog of file output sit
+    // over the main frame.
+    InstallQtOutputUi(theApp.m_pMainWnd);
+    InstallQtPrintCommandUi(theApp.m_pMainWnd);
+    return theApp.Run();
+}

@@ -1,0 +1,400 @@
+#include "platform/ui/QPainterCanvas.h"
+
+#include "platform/CodePage.h"
+#include "platform/ui/QtText.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
+#include <QTransform>
+
+#include <cstdlib>
+
+namespace velk {
+namespace {
+
+QColor ToQColor(ColorRef c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+
+// A GDI rectangle (exclusive right/bottom) as the Qt rectangle that an outline
+// of a one-unit pen covers.
+QRect OutlineRect(const Rect& r)
+{
+    Rect n = r.Normalized();
+    return QRect(n.left, n.top, n.Width() - 1, n.Height() - 1);
+}
+
+// The code page of a Windows character set; 0 for none (the bytes are the
+// characters' codes) and 1252 for ANSI and any set not listed.
+int CodePageOfCharSet(int charSet)
+{
+    switch (charSet) {
+    case SYMBOL_CHARSET: return 0;
+    case OEM_CHARSET: return CP_OEM850;
+    case EASTEUROPE_CHARSET: return CP_1250;
+    case RUSSIAN_CHARSET: return CP_1251;
+    case GREEK_CHARSET: return CP_1253;
+    case TURKISH_CHARSET: return CP_1254;
+    case HEBREW_CHARSET: return CP_1255;
+    case ARABIC_CHARSET: return CP_1256;
+    case BALTIC_CHARSET: return CP_1257;
+    case VIETNAMESE_CHARSET: return CP_1258;
+    default: return CP_1252;
+    }
+}
+
+// The storage of a layer, constructed before the canvas that paints on it.
+class MonoLayerStorage {
+protected:
+    MonoLayerStorage(int width, int height)
+        : m_image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32)
+    {
+        m_image.fill(Qt::white);
+        m_layerPainter.begin(&m_image);
+    }
+    QImage m_image;
+    QPainter m_layerPainter;
+};
+
+// A monochrome layer: a white image that is painted in black.
+class QPainterMonoLayer : private MonoLayerStorage, public QPainterCanvas {
+public:
+    QPainterMonoLayer(int width, int height)
+        : MonoLayerStorage(width, height), QPainterCanvas(m_layerPainter), m_width(width), m_height(height)
+    {
+    }
+    ~QPainterMonoLayer() override { Finish(); }
+    // Ends the painting and gives the picture.
+    const QImage& Finish()
+    {
+        if (m_layerPainter.isActive())
+            m_layerPainter.end();
+        return m_image;
+    }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+
+private:
+    int m_width;
+    int m_height;
+};
+
+} // namespace
+
+QPainterCanvas::QPainterCanvas(QPainter& painter) : m_painter(painter)
+{
+    m_pen = QPen(Qt::black, 1);
+    m_brush = QBrush(Qt::white);
+    m_painter.setPen(m_pen);
+    m_painter.setBrush(m_brush);
+}
+
+void QPainterCanvas::SetPen(ColorRef color, int width, int style)
+{
+    Qt::PenStyle s = Qt::SolidLine;
+    switch (style) {
+    case PS_DASH: s = Qt::DashLine; break;
+    case PS_DOT: s = Qt::DotLine; break;
+    case PS_DASHDOT: s = Qt::DashDotLine; break;
+    case PS_DASHDOTDOT: s = Qt::DashDotDotLine; break;
+    case PS_NULL: s = Qt::NoPen; break;
+    default: break;
+    }
+    m_pen = QPen(ToQColor(color), width < 1 ? 1 : width, s, Qt::SquareCap, Qt::MiterJoin);
+    m_painter.setPen(m_pen);
+}
+
+void QPainterCanvas::SetBrush(ColorRef color)
+{
+    m_brush = QBrush(ToQColor(color));
+    m_painter.setBrush(m_brush);
+}
+
+void QPainterCanvas::SetHatchBrush(int hatch, ColorRef color)
+{
+    Qt::BrushStyle s = Qt::HorPattern;
+    switch (hatch) {
+    case HS_VERTICAL: s = Qt::VerPattern; break;
+    case HS_FDIAGONAL: s = Qt::FDiagPattern; break;
+    case HS_BDIAGONAL: s = Qt::BDiagPattern; break;
+    case HS_CROSS: s = Qt::CrossPattern; break;
+    case HS_DIAGCROSS: s = Qt::DiagCrossPattern; break;
+    default: break;
+    }
+    m_brush = QBrush(ToQColor(color), s);
+    m_painter.setBrush(m_brush);
+}
+
+void QPainterCanvas::SetNullBrush()
+{
+    m_brush = QBrush(Qt::NoBrush);
+    m_painter.setBrush(m_brush);
+}
+
+void QPainterCanvas::SetRop2(int rop)
+{
+    m_rop = rop;
+    ApplyRop();
+}
+
+void QPainterCanvas::ApplyRop()
+{
+    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+    switch (m_rop) {
+    case R2_XORPEN: mode = QPainter::RasterOp_SourceXorDestination; break;
+    case R2_NOTXORPEN: mode = QPainter::RasterOp_NotSourceXorDestination; break;
+    case R2_NOT: mode = QPainter::RasterOp_NotDestination; break;
+    default: break;
+    }
+    m_painter.setCompositionMode(mode);
+}
+
+void QPainterCanvas::MoveTo(int x, int y) { m_pos = {x, y}; }
+
+void QPainterCanvas::LineTo(int x, int y)
+{
+    m_painter.drawLine(m_pos.x, m_pos.y, x, y);
+    m_pos = {x, y};
+}
+
+void QPainterCanvas::Rectangle(const Rect& r) { m_painter.drawRect(OutlineRect(r)); }
+void QPainterCanvas::Ellipse(const Rect& r) { m_painter.drawEllipse(OutlineRect(r)); }
+
+void QPainterCanvas::RoundRect(const Rect& r, int w, int h)
+{
+    m_painter.drawRoundedRect(OutlineRect(r), w / 2.0, h / 2.0);
+}
+
+void QPainterCanvas::Polygon(const std::vector<Point>& points)
+{
+    QPolygon poly;
+    for (const Point& p : points)
+        poly << QPoint(p.x, p.y);
+    m_painter.drawPolygon(poly);
+}
+
+void QPainterCanvas::FillRect(const Rect& r, ColorRef color)
+{
+    Rect n = r.Normalized();
+    auto mode = m_painter.compositionMode();
+    m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter.fillRect(QRect(n.left, n.top, n.Width(), n.Height()), ToQColor(color));
+    m_painter.setCompositionMode(mode);
+}
+
+void QPainterCanvas::InvertRect(const Rect& r)
+{
+    Rect n = r.Normalized();
+    auto mode = m_painter.compositionMode();
+    m_painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    m_painter.fillRect(QRect(n.left, n.top, n.Width(), n.Height()), Qt::white);
+    m_painter.setCompositionMode(mode);
+}
+
+void QPainterCanvas::SetPixel(int x, int y, ColorRef color)
+{
+    m_painter.save();
+    m_painter.setPen(QPen(ToQColor(color), 1));
+    m_painter.drawPoint(x, y);
+    m_painter.restore();
+}
+
+void QPainterCanvas::SetPatternBrush(const uint8_t rows[8])
+{
+    for (int i = 0; i < 8; ++i)
+        m_pattern[i] = rows[i];
+}
+
+void QPainterCanvas::PatBlt(const Rect& r, int op)
+{
+    Rect n = r.Normalized();
+    const QRect area(n.left, n.top, n.Width(), n.Height());
+    auto mode = m_painter.compositionMode();
+    switch (op) {
+    case PATBLT_WHITENESS:
+        m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        m_painter.fillRect(area, Qt::white);
+        break;
+    case PATBLT_BLACKNESS:
+        m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        m_painter.fillRect(area, Qt::black);
+        break;
+    case PATBLT_DSTINVERT:
+        m_painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        m_painter.fillRect(area, Qt::white);
+        break;
+    case PATBLT_PATAND: {
+        QImage tile(8, 8, QImage::Format_RGB32);
+        const QRgb zero = ToQColor(m_textColor).rgb();
+        const QRgb one = ToQColor(m_bkColor).rgb();
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                tile.setPixel(x, y, (m_pattern[y] & (0x80 >> x)) ? one : zero);
+        QBrush brush(tile);
+        // The pattern keeps to device pixels, whatever the painter's scale.
+        brush.setTransform(m_painter.deviceTransform().inverted());
+        m_painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+        m_painter.fillRect(area, brush);
+        break;
+    }
+    default:
+        break;
+    }
+    m_painter.setCompositionMode(mode);
+}
+
+QFont QPainterCanvas::ToQFont(const FontSpec& spec)
+{
+    QFont f(ToQString(spec.face));
+    int h = std::abs(spec.height);
+    f.setPixelSize(h > 0 ? h : 12);
+    f.setWeight(spec.weight >= 700 ? QFont::Bold : spec.weight >= 600 ? QFont::DemiBold : QFont::Normal);
+    f.setItalic(spec.italic);
+    f.setUnderline(spec.underline);
+    f.setStrikeOut(spec.strikeOut);
+    f.setStyleStrategy(QFont::NoAntialias);
+    return f;
+}
+
+void QPainterCanvas::SetFont(const FontSpec& spec)
+{
+    m_fontSpec = spec;
+    m_font = ToQFont(spec);
+    if (spec.width > 0) {
+        // Stretch the face so that its average character width is spec.width.
+        QFontMetrics fm(m_font);
+        int avg = fm.averageCharWidth();
+        if (avg > 0)
+            m_font.setStretch(std::max(1, std::min(4000, spec.width * 100 / avg)));
+    }
+    m_painter.setFont(m_font);
+}
+
+void QPainterCanvas::SetTextColor(ColorRef color) { m_textColor = color; }
+void QPainterCanvas::SetBkColor(ColorRef color) { m_bkColor = color; }
+void QPainterCanvas::SetBkTransparent(bool transparent) { m_bkTransparent = transparent; }
+
+QString QPainterCanvas::DecodeText(const std::string& text) const
+{
+    const int codePage = CodePageOfCharSet(m_fontSpec.charSet);
+    if (codePage == 0)
+        return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    if (codePage == CP_1252)
+        return ToQString(text);
+    return QString::fromStdString(ToUtf8(text, codePage));
+}
+
+void QPainterCanvas::TextOut(int x, int y, const std::string& text)
+{
+    QString s = DecodeText(text);
+    QFontMetrics fm(m_font);
+    m_painter.save();
+    m_painter.translate(x, y);
+    if (m_fontSpec.escapement != 0)
+        m_painter.rotate(-m_fontSpec.escapement / 10.0);
+    QRect cell(0, 0, fm.horizontalAdvance(s), fm.height());
+    if (!m_bkTransparent)
+        m_painter.fillRect(cell, ToQColor(m_bkColor));
+    m_painter.setPen(ToQColor(m_textColor));
+    m_painter.drawText(0, fm.ascent(), s);
+    m_painter.restore();
+}
+
+Size QPainterCanvas::GetTextExtent(const std::string& text)
+{
+    QFontMetrics fm(m_font);
+    return {fm.horizontalAdvance(DecodeText(text)), fm.height()};
+}
+
+void QPainterCanvas::DrawImage(const Rect& dest, const ImageView& image, const Rect& source)
+{
+    if (!image.pixels || image.width <= 0 || image.height <= 0)
+        return;
+    // Wrap the pixels (0x00RRGGBB, the layout of QImage::Format_RGB32).
+    QImage img(reinterpret_cast<const uchar*>(image.pixels), image.width, image.height,
+               image.stride * 4, QImage::Format_RGB32);
+    if (image.bottomUp)
+        img = img.mirrored(false, true);
+    Rect d = dest;
+    m_painter.drawImage(QRect(d.left, d.top, d.Width(), d.Height()), img,
+                        QRect(source.left, source.top, source.Width(), source.Height()));
+}
+
+void QPainterCanvas::Save()
+{
+    m_saved.push_back({m_pen, m_brush, m_font, m_fontSpec, m_textColor, m_bkColor, m_bkTransparent, m_rop, m_pos});
+    m_painter.save();
+}
+
+void QPainterCanvas::Restore()
+{
+    if (m_saved.empty())
+        return;
+    const State& s = m_saved.back();
+    m_pen = s.pen; m_brush = s.brush; m_font = s.font; m_fontSpec = s.fontSpec;
+    m_textColor = s.textColor; m_bkColor = s.bkColor; m_bkTransparent = s.bkTransparent;
+    m_rop = s.rop; m_pos = s.pos;
+    m_saved.pop_back();
+    m_painter.restore();
+}
+
+void QPainterCanvas::SetClipRect(const Rect& r)
+{
+    Rect n = r.Normalized();
+    m_painter.setClipRect(QRect(n.left, n.top, n.Width(), n.Height()));
+}
+
+std::unique_ptr<Canvas> QPainterCanvas::CreateMonoLayer(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    return std::make_unique<QPainterMonoLayer>(width, height);
+}
+
+void QPainterCanvas::StretchMonoLayer(Canvas& layer, const Rect& source, int destX, int destY, int destWidth,
+                                      int destHeight, int mode)
+{
+    auto* mono = dynamic_cast<QPainterMonoLayer*>(&layer);
+    const int sw = source.Width();
+    const int sh = source.Height();
+    if (!mono || sw <= 0 || sh <= 0 || destWidth == 0 || destHeight == 0)
+        return;
+    const QImage& picture = mono->Finish();
+    const QRgb text = ToQColor(m_textColor).rgb();
+    const QRgb back = ToQColor(m_bkColor).rgb();
+    const QRgb brush = m_brush.style() == Qt::NoBrush ? qRgb(255, 255, 255) : m_brush.color().rgb();
+    QImage copy(sw, sh, QImage::Format_RGB32);
+    for (int y = 0; y < sh; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(copy.scanLine(y));
+        const int sy = source.top + y;
+        const bool rowInside = sy >= 0 && sy < mono->Height();
+        const auto* from = rowInside ? reinterpret_cast<const QRgb*>(picture.constScanLine(sy)) : nullptr;
+        for (int x = 0; x < sw; ++x) {
+            const int sx = source.left + x;
+            const bool black = from && sx >= 0 && sx < mono->Width() && qGray(from[sx]) < 128;
+            QRgb c = black ? text : back;
+            if (mode == LAYER_INVERT)
+                c = black ? back : text;
+            else if (mode == LAYER_AND_BRUSH)
+                c = (c & brush) | 0xFF000000u;
+            row[x] = c;
+        }
+    }
+    if (destWidth < 0 || destHeight < 0)
+        copy = copy.mirrored(destWidth < 0, destHeight < 0);
+    const int left = destWidth < 0 ? destX + destWidth + 1 : destX;
+    const int top = destHeight < 0 ? destY + destHeight + 1 : destY;
+    m_painter.save();
+    m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    m_painter.drawImage(QRect(left, top, std::abs(destWidth), std::abs(destHeight)), copy);
+    m_painter.restore();
+}
+
+bool QPainterCanvas::HasFontFace(const std::string& face)
+{
+    return !face.empty() && QFontDatabase::hasFamily(ToQString(face));
+}
+
+} // namespace velk

@@ -1,7 +1,0 @@
-velk_test(app_docwin_tests GUI
-  SOURCES
-    DocWindowTest.cpp
-  DEPS app_ui
-)
-# the tests start the program on the runtime files beside them
-add_dependencies(app_docwin_tests velk_res)
