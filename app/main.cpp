@@ -7,6 +7,7 @@
 #include "label/ShapeDialogs.h"
 #include "output/ProgressWindows.h"
 #include "platform/QtServices.h"
+#include "setup/ui/SetupCommands.h"
 
 #include <QApplication>
 #include <QFile>
@@ -24,6 +25,8 @@ int main(int argc, char** argv)
     // known to the label file reader before anything is opened.
     RegisterBarcodeClasses();
     RegisterShapePropertyDialogs();
+    // The printer setup's label window commands (communication terminal).
+    RegisterSetupCommands();
     // New boxes, lines and ellipses take the Layout toolbar's line thickness.
     SetLineThicknessSource([] { return theApp.m_pMainWnd ? theApp.m_pMainWnd->GetLineThickness() : 0; });
     theApp.InitApplication();
