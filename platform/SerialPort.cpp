@@ -7,6 +7,8 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -101,6 +103,14 @@ bool SerialPort::OpenWith(const std::string& path, int flags)
         return false;
     }
     m_fd = fd;
+    m_isPty = false;
+    m_setDataBits = 8;
+    m_setParity = 'N';
+    if (m_isTty) {
+        // the slaves of the Unix 98 pseudo-terminals have majors 136 to 143
+        struct stat st {};
+        m_isPty = ::fstat(fd, &st) == 0 && major(st.st_rdev) >= 136 && major(st.st_rdev) <= 143;
+    }
     if (m_isTty) {
         // Raw from the start, whatever Configure is asked later.
         termios t{};
@@ -165,6 +175,8 @@ void FillTermios(const SerialSettings& s, termios& t)
     if (s.ctsFlow)
         t.c_cflag |= CRTSCTS;
     t.c_iflag &= ~(IXON | IXOFF | IXANY | IGNPAR | PARMRK | ISTRIP | IGNBRK | BRKINT);
+    if (s.parity != 'E' && s.parity != 'O' && s.parity != 'M' && s.parity != 'S')
+        t.c_iflag &= ~INPCK;   // parity checking off with the parity
     if (s.outputXonXoff)
         t.c_iflag |= IXON;
     if (s.inputXonXoff)
@@ -207,6 +219,9 @@ bool SerialPort::Configure(const SerialSettings& s)
     if (::tcsetattr(m_fd, TCSANOW, &t) != 0) {
         m_errno = errno;
         ok = false;
+    } else {
+        m_setDataBits = s.dataBits;
+        m_setParity = s.parity;
     }
     if (!standardRate && !serial_speed::SetExplicitRate(m_fd, s.baudRate)) {
         m_errno = EINVAL;
@@ -411,6 +426,10 @@ bool SerialPort::ReadSettings(SerialSettings& s)
             s.parity = odd ? 'M' : 'S';
         else
             s.parity = odd ? 'O' : 'E';
+    }
+    if (m_isPty) {
+        s.dataBits = m_setDataBits;
+        s.parity = m_setParity;
     }
     s.stopBits = (t.c_cflag & CSTOPB) ? 2 : 1;
     s.ctsFlow = (t.c_cflag & CRTSCTS) != 0;

@@ -94,6 +94,9 @@ public:
 
     // The line's present setup as the driver holds it (DTR from the modem
     // status, false where the line has none); false when it cannot be read.
+    // A pseudo-terminal carries no character format (the kernel keeps it at
+    // 8 bits without parity whatever is set): there the data bits and the
+    // parity are those last set.
     bool ReadSettings(SerialSettings& settings);
     // The modem status bits (TIOCM_CTS, TIOCM_DSR, TIOCM_RI, TIOCM_CD...);
     // -1 where the line has none (a pseudo-terminal) or on failure.
@@ -132,6 +135,9 @@ private:
     std::string m_path;
     OpenError m_openError = OpenError::None;
     int m_errno = 0;
+    bool m_isPty = false;
+    int m_setDataBits = 8;   // the format last set (reported for a pseudo-terminal)
+    char m_setParity = 'N';
 };
 
 } // namespace velk
