@@ -234,17 +234,32 @@ void CCommTerminalDlg::ShowRx()
 {
     // The received text only grows (or is cleared): the pane gets what it
     // does not show yet, never the whole text again.
+    // A CR LF is one line break in the pane (a CR at the end waits for what
+    // follows it).
+    auto paneText = [this](size_t from, size_t& to) {
+        to = m_strRxData.size();
+        if (to > from && m_strRxData[to - 1] == '\r')
+            --to;
+        std::string text;
+        text.reserve(to - from);
+        for (size_t i = from; i < to; ++i)
+            if (m_strRxData[i] != '\r' || i + 1 >= to || m_strRxData[i + 1] != '\n')
+                text += m_strRxData[i];
+        return velk::ToQString(text);
+    };
+    size_t to = 0;
     if (m_strRxData.size() < m_nRxShown || (m_strRxData.empty() && !m_rx->document()->isEmpty())) {
-        m_rx->setPlainText(velk::ToQString(m_strRxData));
-        m_nRxShown = m_strRxData.size();
+        m_rx->setPlainText(paneText(0, to));
+        m_nRxShown = to;
         return;
     }
-    if (m_strRxData.size() == m_nRxShown)
+    const QString tail = paneText(m_nRxShown, to);
+    if (to == m_nRxShown)
         return;
     QTextCursor end(m_rx->document());
     end.movePosition(QTextCursor::End);
-    end.insertText(velk::ToQString(m_strRxData.substr(m_nRxShown)));
-    m_nRxShown = m_strRxData.size();
+    end.insertText(tail);
+    m_nRxShown = to;
 }
 
 void CCommTerminalDlg::UpdateLamps()
