@@ -334,6 +334,10 @@ void CSerialLine::Start(CSerialOverlapped& record, CSerialOverlapped::Kind kind,
 
 void CSerialLine::Complete(CSerialOverlapped& record, int32_t result)
 {
+    // A completed read lets the next received-character event come (if bytes
+    // are still waiting, at once).
+    if (record.m_kind == CSerialOverlapped::Kind::Read)
+        Rearm();
     record.m_result = result;
     if (m_pendingEvent == &record)
         m_pendingEvent = nullptr;
@@ -473,7 +477,6 @@ bool CSerialLine::Step(CSerialOverlapped& record, int64_t now, int& pollEvents, 
                 done += static_cast<uint32_t>(n);
                 record.m_transferred = done;
                 record.m_lastByte = now;
-                Rearm();
             } else {
                 ended = m_hPort->Closed();
             }
@@ -636,8 +639,6 @@ int32_t CSerialLine::Transfer(CSerialOverlapped::Kind kind, void* data, uint32_t
         return Result(SERIAL_INVALID_FUNCTION);
     if ((overlapped && !overlapped->IsValid()) || (data == nullptr && size > 0))
         return Result(EINVAL);
-    if (kind == CSerialOverlapped::Kind::Read)
-        Rearm();
     CSerialOverlapped local;
     CSerialOverlapped* record = overlapped ? overlapped : m_hOverlapEvent ? m_hOverlapEvent.get() : &local;
     {
