@@ -198,17 +198,24 @@ bool SerialPort::MakeTermios(const SerialSettings& s, termios& t)
     return BaudCode(s.baudRate, code) && ::cfsetispeed(&t, code) == 0 && ::cfsetospeed(&t, code) == 0;
 }
 
-bool SerialPort::Configure(const SerialSettings& s)
+bool SerialPort::ReadTermios(termios& t)
 {
     if (m_fd < 0) {
         m_errno = EBADF;
         return false;
     }
-    termios t{};
     if (::tcgetattr(m_fd, &t) != 0) {
         m_errno = errno;
         return false;
     }
+    return true;
+}
+
+bool SerialPort::Configure(const SerialSettings& s)
+{
+    termios t{};
+    if (!ReadTermios(t))
+        return false;
     // A rate without a constant: the rest is set with the speed the line has,
     // then the rate explicitly.
     const bool standardRate = MakeTermios(s, t);
@@ -397,15 +404,9 @@ bool SerialPort::Purge()
 
 bool SerialPort::ReadSettings(SerialSettings& s)
 {
-    if (m_fd < 0) {
-        m_errno = EBADF;
-        return false;
-    }
     termios t{};
-    if (::tcgetattr(m_fd, &t) != 0) {
-        m_errno = errno;
+    if (!ReadTermios(t))
         return false;
-    }
     s = SerialSettings{};
     s.baudRate = -1;
     const speed_t code = ::cfgetospeed(&t);

@@ -123,6 +123,7 @@ public:
 
 private:
     bool OpenWith(const std::string& path, int flags);
+    bool ReadTermios(termios& t);
     long Decode(unsigned char* data, long n);
 
     int m_fd = -1;

@@ -725,64 +725,53 @@ int32_t CSerialLine::ConfigureTimeouts(int mode, uint32_t readInterval, uint32_t
     return Result(SERIAL_OK);
 }
 
-int32_t CSerialLine::QueryBaudRate()
+bool CSerialLine::LineSettings(velk::SerialSettings& s)
 {
-    velk::SerialSettings s;
     if (!m_hPort) {
         Result(SERIAL_INVALID_HANDLE);
-        return -1;
+        return false;
     }
     if (!m_hPort->ReadSettings(s)) {
         Result(m_hPort->LastErrno());
-        return -1;
+        return false;
     }
     Result(SERIAL_OK);
-    return s.baudRate;
+    return true;
+}
+
+int32_t CSerialLine::QueryBaudRate()
+{
+    velk::SerialSettings s;
+    return LineSettings(s) ? s.baudRate : -1;
 }
 
 int32_t CSerialLine::QueryDataBits()
 {
     velk::SerialSettings s;
-    if (!m_hPort || !m_hPort->ReadSettings(s)) {
-        Result(m_hPort ? m_hPort->LastErrno() : SERIAL_INVALID_HANDLE);
-        return -1;
-    }
-    Result(SERIAL_OK);
-    return s.dataBits;
+    return LineSettings(s) ? s.dataBits : -1;
 }
 
 int32_t CSerialLine::QueryParity()
 {
     velk::SerialSettings s;
-    if (!m_hPort || !m_hPort->ReadSettings(s)) {
-        Result(m_hPort ? m_hPort->LastErrno() : SERIAL_INVALID_HANDLE);
-        return -1;
-    }
-    Result(SERIAL_OK);
-    return ParityIndex(s.parity);
+    return LineSettings(s) ? ParityIndex(s.parity) : -1;
 }
 
 int32_t CSerialLine::QueryStopBits()
 {
     velk::SerialSettings s;
-    if (!m_hPort || !m_hPort->ReadSettings(s)) {
-        Result(m_hPort ? m_hPort->LastErrno() : SERIAL_INVALID_HANDLE);
+    if (!LineSettings(s))
         return -1;
-    }
-    Result(SERIAL_OK);
     if (s.stopBits == 1)
         return 0;
-    return s.dataBits == 5 ? 1 : 2;
+    return s.dataBits == 5 ? 1 : 2;   // "two" with 5 data bits is 1.5
 }
 
 int32_t CSerialLine::QueryHandshaking()
 {
     velk::SerialSettings s;
-    if (!m_hPort || !m_hPort->ReadSettings(s)) {
-        Result(m_hPort ? m_hPort->LastErrno() : SERIAL_INVALID_HANDLE);
+    if (!LineSettings(s))
         return -1;
-    }
-    Result(SERIAL_OK);
     if (s.ctsFlow)
         return 1;
     return s.outputXonXoff && s.inputXonXoff ? 2 : 0;
@@ -866,45 +855,20 @@ uint32_t CSerialLine::ClearErrors()
     return errors;
 }
 
-bool CSerialLine::IsCtsOn()
+bool CSerialLine::ModemLineOn(int bit)
 {
     if (!m_hPort) {
         Result(SERIAL_INVALID_HANDLE);
         return false;
     }
     const int modem = ModemStatus();
-    return modem >= 0 && (modem & TIOCM_CTS);
+    return modem >= 0 && (modem & bit);
 }
 
-bool CSerialLine::IsDsrOn()
-{
-    if (!m_hPort) {
-        Result(SERIAL_INVALID_HANDLE);
-        return false;
-    }
-    const int modem = ModemStatus();
-    return modem >= 0 && (modem & TIOCM_DSR);
-}
-
-bool CSerialLine::IsRingOn()
-{
-    if (!m_hPort) {
-        Result(SERIAL_INVALID_HANDLE);
-        return false;
-    }
-    const int modem = ModemStatus();
-    return modem >= 0 && (modem & TIOCM_RI);
-}
-
-bool CSerialLine::IsRlsdOn()
-{
-    if (!m_hPort) {
-        Result(SERIAL_INVALID_HANDLE);
-        return false;
-    }
-    const int modem = ModemStatus();
-    return modem >= 0 && (modem & TIOCM_CD);
-}
+bool CSerialLine::IsCtsOn() { return ModemLineOn(TIOCM_CTS); }
+bool CSerialLine::IsDsrOn() { return ModemLineOn(TIOCM_DSR); }
+bool CSerialLine::IsRingOn() { return ModemLineOn(TIOCM_RI); }
+bool CSerialLine::IsRlsdOn() { return ModemLineOn(TIOCM_CD); }
 
 int CSerialLine::ProbePort(const std::string& deviceName)
 {

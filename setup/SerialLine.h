@@ -185,6 +185,9 @@ private:
     bool Cancel(CSerialOverlapped& record);
     void AbortPending();
     int ModemStatus();
+    bool ModemLineOn(int bit);
+    // The line's setup for a query; false (error noted) when it cannot be read.
+    bool LineSettings(velk::SerialSettings& settings);
     void TakeBaseline();   // lock held
     void Rearm();
 

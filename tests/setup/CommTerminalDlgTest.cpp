@@ -4,6 +4,7 @@
 #include "platform/MessageService.h"
 #include "platform/SettingsStore.h"
 #include "setup/ui/CommTerminalDlg.h"
+#include "tests/setup/PumpSupport.h"
 #include "tests/support/FakePrinter.h"
 
 #include <gtest/gtest.h>
@@ -26,20 +27,6 @@
 using namespace velk::test;
 
 namespace {
-
-template <typename F>
-bool PumpUntil(F done, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 class TerminalTest : public ::testing::Test {
 protected:

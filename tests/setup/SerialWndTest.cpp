@@ -1,6 +1,7 @@
 // The listener thread and the events it posts to a window.
 #include "platform/SettingsStore.h"
 #include "setup/SerialWnd.h"
+#include "tests/setup/PumpSupport.h"
 #include "tests/support/FakePrinter.h"
 
 #include <gtest/gtest.h>
@@ -52,30 +53,6 @@ public:
 };
 
 // Processes events until the condition holds (real time, bounded).
-template <typename F>
-bool PumpUntil(F done, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-void Pump(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
 class SerialWndTest : public ::testing::Test {
 protected:
     void SetUp() override
