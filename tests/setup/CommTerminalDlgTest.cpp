@@ -313,3 +313,40 @@ TEST(SetupCommands, CommunicationTerminalIsALabelWindowCommandOnCtrlT)
 }
 
 } // namespace
+
+#include "app/MainFrame.h"
+#include "app/VelkApp.h"
+#include "tests/support/TestKit.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QTimer>
+
+namespace {
+
+TEST(SetupCommands, TheLabelWindowRunsTheTerminalModallyOnCtrlT)
+{
+    velk::test::FreshSettings();
+    theApp.ResetToConstructorValues();
+    velk::ScopedMessageRecorder messages;
+    RegisterSetupCommands();
+    ASSERT_TRUE(theApp.InitInstance({}, SW_SHOWNORMAL));   // opens a new label
+    CMainFrame* frame = theApp.m_pMainWnd;
+    ASSERT_NE(frame, nullptr);
+    QAction* action = frame->Action(32885);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
+    EXPECT_TRUE(action->isEnabled());
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* dlg = qobject_cast<CCommTerminalDlg*>(QApplication::activeModalWidget())) {
+            shown = dlg->objectName() == "11112";
+            dlg->reject();
+        }
+    });
+    EXPECT_TRUE(frame->RunCommand(32885));
+    EXPECT_TRUE(shown);
+    theApp.ExitInstance();
+}
+
+} // namespace
