@@ -9,6 +9,7 @@
 #include "output/ui/PrintDialogs.h"
 #include "port/ui/ProgressWindows.h"
 #include "platform/ui/QtServices.h"
+#include "setup/ui/SetupCommands.h"
 
 #include <QApplication>
 #include <QFile>
@@ -28,6 +29,8 @@ int main(int argc, char** argv)
     RegisterBarcodeClasses();
     RegisterShapePropertyDialogs();
     InstallLabelDocTemplate();
+    // The printer setup's label window commands (communication terminal).
+    RegisterSetupCommands();
     // New boxes, lines and ellipses take the Layout toolbar's line thickness.
     SetLineThicknessSource([] { return theApp.m_pMainWnd ? theApp.m_pMainWnd->GetLineThickness() : 0; });
     theApp.InitApplication();

@@ -1,9 +1,14 @@
 #include "platform/SerialPort.h"
 
+#include "platform/SerialSpeed.h"
+
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -98,6 +103,14 @@ bool SerialPort::OpenWith(const std::string& path, int flags)
         return false;
     }
     m_fd = fd;
+    m_isPty = false;
+    m_setDataBits = 8;
+    m_setParity = 'N';
+    if (m_isTty) {
+        // the slaves of the Unix 98 pseudo-terminals have majors 136 to 143
+        struct stat st {};
+        m_isPty = ::fstat(fd, &st) == 0 && major(st.st_rdev) >= 136 && major(st.st_rdev) <= 143;
+    }
     if (m_isTty) {
         // Raw from the start, whatever Configure is asked later.
         termios t{};
@@ -129,16 +142,32 @@ bool SerialPort::IsSupportedBaudRate(int baudRate)
     return BaudCode(baudRate, code);
 }
 
-bool SerialPort::MakeTermios(const SerialSettings& s, termios& t)
+namespace {
+
+tcflag_t SizeFlag(int dataBits)
+{
+    switch (dataBits) {
+    case 5: return CS5;
+    case 6: return CS6;
+    case 7: return CS7;
+    default: return CS8;
+    }
+}
+
+// Everything of the settings but the speed.
+void FillTermios(const SerialSettings& s, termios& t)
 {
     ::cfmakeraw(&t);
     t.c_cflag |= CLOCAL | CREAD;
-    t.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
-    t.c_cflag |= s.dataBits == 7 ? CS7 : CS8;
-    if (s.parity == 'E' || s.parity == 'O') {
+    t.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
+    t.c_cflag |= SizeFlag(s.dataBits);
+    if (s.parity == 'E' || s.parity == 'O' || s.parity == 'M' || s.parity == 'S') {
         t.c_cflag |= PARENB;
-        if (s.parity == 'O')
+        // With CMSPAR the parity bit is fixed: PARODD gives mark, else space.
+        if (s.parity == 'O' || s.parity == 'M')
             t.c_cflag |= PARODD;
+        if (s.parity == 'M' || s.parity == 'S')
+            t.c_cflag |= CMSPAR;
         t.c_iflag |= INPCK;
     }
     if (s.stopBits == 2)
@@ -146,6 +175,8 @@ bool SerialPort::MakeTermios(const SerialSettings& s, termios& t)
     if (s.ctsFlow)
         t.c_cflag |= CRTSCTS;
     t.c_iflag &= ~(IXON | IXOFF | IXANY | IGNPAR | PARMRK | ISTRIP | IGNBRK | BRKINT);
+    if (s.parity != 'E' && s.parity != 'O' && s.parity != 'M' && s.parity != 'S')
+        t.c_iflag &= ~INPCK;   // parity checking off with the parity
     if (s.outputXonXoff)
         t.c_iflag |= IXON;
     if (s.inputXonXoff)
@@ -156,29 +187,51 @@ bool SerialPort::MakeTermios(const SerialSettings& s, termios& t)
     t.c_cc[VSTOP] = 19;
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
+}
+
+} // namespace
+
+bool SerialPort::MakeTermios(const SerialSettings& s, termios& t)
+{
+    FillTermios(s, t);
     speed_t code;
     return BaudCode(s.baudRate, code) && ::cfsetispeed(&t, code) == 0 && ::cfsetospeed(&t, code) == 0;
 }
 
-bool SerialPort::Configure(const SerialSettings& s)
+bool SerialPort::ReadTermios(termios& t)
 {
     if (m_fd < 0) {
         m_errno = EBADF;
         return false;
     }
-    termios t{};
     if (::tcgetattr(m_fd, &t) != 0) {
         m_errno = errno;
         return false;
     }
-    bool ok = MakeTermios(s, t);
-    if (!ok)
-        m_errno = EINVAL;
+    return true;
+}
+
+bool SerialPort::Configure(const SerialSettings& s)
+{
+    termios t{};
+    if (!ReadTermios(t))
+        return false;
+    // A rate without a constant: the rest is set with the speed the line has,
+    // then the rate explicitly.
+    const bool standardRate = MakeTermios(s, t);
+    bool ok = true;
     m_markErrors = s.errorChar >= 0;
     m_errorChar = s.errorChar;
     m_markState = 0;
     if (::tcsetattr(m_fd, TCSANOW, &t) != 0) {
         m_errno = errno;
+        ok = false;
+    } else {
+        m_setDataBits = s.dataBits;
+        m_setParity = s.parity;
+    }
+    if (!standardRate && !serial_speed::SetExplicitRate(m_fd, s.baudRate)) {
+        m_errno = EINVAL;
         ok = false;
     }
     SetDtr(s.dtrOn);
@@ -347,6 +400,103 @@ bool SerialPort::Purge()
         return m_fd >= 0;
     m_markState = 0;
     return ::tcflush(m_fd, TCIOFLUSH) == 0;
+}
+
+bool SerialPort::ReadSettings(SerialSettings& s)
+{
+    termios t{};
+    if (!ReadTermios(t))
+        return false;
+    s = SerialSettings{};
+    s.baudRate = -1;
+    const speed_t code = ::cfgetospeed(&t);
+    for (const BaudEntry& e : kBaudRates)
+        if (e.code == code)
+            s.baudRate = e.rate;
+    if (s.baudRate < 0)
+        s.baudRate = serial_speed::ReadRate(m_fd);
+    switch (t.c_cflag & CSIZE) {
+    case CS5: s.dataBits = 5; break;
+    case CS6: s.dataBits = 6; break;
+    case CS7: s.dataBits = 7; break;
+    default: s.dataBits = 8; break;
+    }
+    if (t.c_cflag & PARENB) {
+        const bool odd = (t.c_cflag & PARODD) != 0;
+        if (t.c_cflag & CMSPAR)
+            s.parity = odd ? 'M' : 'S';
+        else
+            s.parity = odd ? 'O' : 'E';
+    }
+    if (m_isPty) {
+        s.dataBits = m_setDataBits;
+        s.parity = m_setParity;
+    }
+    s.stopBits = (t.c_cflag & CSTOPB) ? 2 : 1;
+    s.ctsFlow = (t.c_cflag & CRTSCTS) != 0;
+    s.outputXonXoff = (t.c_iflag & IXON) != 0;
+    s.inputXonXoff = (t.c_iflag & IXOFF) != 0;
+    const int modem = ModemStatus();
+    s.dtrOn = modem >= 0 && (modem & TIOCM_DTR) != 0;
+    s.errorChar = m_markErrors ? m_errorChar : -1;
+    return true;
+}
+
+int SerialPort::ModemStatusOf(int fd)
+{
+    int bits = 0;
+    if (fd < 0 || ::ioctl(fd, TIOCMGET, &bits) != 0)
+        return -1;
+    return bits;
+}
+
+int SerialPort::ModemStatus()
+{
+    if (m_fd < 0 || !m_isTty)
+        return -1;
+    const int bits = ModemStatusOf(m_fd);
+    if (bits < 0)
+        m_errno = errno;
+    return bits;
+}
+
+bool SerialPort::SetBreak(bool on)
+{
+    if (m_fd < 0 || !m_isTty)
+        return false;
+    if (::ioctl(m_fd, on ? TIOCSBRK : TIOCCBRK) != 0) {
+        m_errno = errno;
+        return false;
+    }
+    return true;
+}
+
+bool SerialPort::ReadCounters(Counters& c)
+{
+    if (m_fd < 0 || !m_isTty)
+        return false;
+    if (!ReadCountersOf(m_fd, c)) {
+        m_errno = errno;
+        return false;
+    }
+    return true;
+}
+
+bool SerialPort::ReadCountersOf(int fd, Counters& c)
+{
+    serial_icounter_struct k{};
+    if (fd < 0 || ::ioctl(fd, TIOCGICOUNT, &k) != 0)
+        return false;
+    c.cts = k.cts;
+    c.dsr = k.dsr;
+    c.ring = k.rng;
+    c.dcd = k.dcd;
+    c.frame = k.frame;
+    c.overrun = k.overrun;
+    c.parity = k.parity;
+    c.brk = k.brk;
+    c.bufferOverrun = k.buf_overrun;
+    return true;
 }
 
 bool SerialPort::SetRts(bool on)

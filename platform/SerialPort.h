@@ -20,10 +20,12 @@ namespace velk {
 // How a line is to be set up. The values are the ones the printer profiles
 // store (baud rate in bits per second).
 struct SerialSettings {
+    // A rate without a termios constant is set as an explicit rate where the
+    // driver takes one.
     int baudRate = 9600;
-    char parity = 'N';           // 'N' none, 'E' even, 'O' odd
-    int dataBits = 8;            // 7 or 8
-    int stopBits = 1;            // 1 or 2
+    char parity = 'N';           // 'N' none, 'E' even, 'O' odd, 'M' mark, 'S' space
+    int dataBits = 8;            // 5 to 8
+    int stopBits = 1;            // 1 or 2 (with 5 data bits a UART sends 1.5 for 2)
     bool outputXonXoff = false;  // the peer's XOFF stops our output
     bool inputXonXoff = false;   // we send XOFF when our input buffer fills
     bool ctsFlow = false;        // hardware (RTS/CTS) flow control
@@ -89,6 +91,27 @@ public:
 
     // Discards what is queued in both directions.
     bool Purge();
+
+    // The line's present setup as the driver holds it (DTR from the modem
+    // status, false where the line has none); false when it cannot be read.
+    // A pseudo-terminal carries no character format (the kernel keeps it at
+    // 8 bits without parity whatever is set): there the data bits and the
+    // parity are those last set.
+    bool ReadSettings(SerialSettings& settings);
+    // The modem status bits (TIOCM_CTS, TIOCM_DSR, TIOCM_RI, TIOCM_CD...);
+    // -1 where the line has none (a pseudo-terminal) or on failure.
+    int ModemStatus();
+    static int ModemStatusOf(int fd);
+    // Starts (on) or ends a break on the line.
+    bool SetBreak(bool on);
+    // The driver's counters since the line was opened (TIOCGICOUNT): modem
+    // line changes and receive errors; false where the driver keeps none.
+    struct Counters {
+        int cts = 0, dsr = 0, ring = 0, dcd = 0;
+        int frame = 0, overrun = 0, parity = 0, brk = 0, bufferOverrun = 0;
+    };
+    bool ReadCounters(Counters& counters);
+    static bool ReadCountersOf(int fd, Counters& counters);
     // Modem control lines.
     bool SetRts(bool on);
     bool SetDtr(bool on);
@@ -100,6 +123,7 @@ public:
 
 private:
     bool OpenWith(const std::string& path, int flags);
+    bool ReadTermios(termios& t);
     long Decode(unsigned char* data, long n);
 
     int m_fd = -1;
@@ -112,6 +136,9 @@ private:
     std::string m_path;
     OpenError m_openError = OpenError::None;
     int m_errno = 0;
+    bool m_isPty = false;
+    int m_setDataBits = 8;   // the format last set (reported for a pseudo-terminal)
+    char m_setParity = 'N';
 };
 
 } // namespace velk
