@@ -2,6 +2,7 @@
 
 #include "app/VelkApp.h"
 #include "barcode/BarcodeSymbologies.h"
+#include "barcode/Gs1AiRules.h"
 #include "label/ObjectArchive.h"
 #include "label/SoftwareCounter.h"
 #include "label/TimeText.h"
@@ -66,25 +67,6 @@ int LeadingDecimalValue(const std::string& text, bool)
 }
 
 bool IsVertical(int orientation) { return orientation == 1 || orientation == 3; }
-
-bool HasReadableDigitBand(int row)
-{
-    return row == SYMB_EAN13 || row == SYMB_EAN13_CHECK || row == SYMB_EAN13_ADDON5 || row == SYMB_EAN13_ADDON2;
-}
-
-// The GS1 modulo-10 check digit, weights 3 and 1 from the rightmost digit
-// (a character that is no digit counts as 0).
-char Gs1CheckDigit(const std::string& digits)
-{
-    int sum = 0;
-    int weight = 3;
-    for (size_t i = digits.size(); i-- > 0;) {
-        const char c = digits[i];
-        sum += (c >= '0' && c <= '9' ? c - '0' : 0) * weight;
-        weight = 4 - weight;
-    }
-    return static_cast<char>('0' + (10 - sum % 10) % 10);
-}
 
 std::string LastChars(const std::string& text, size_t n)
 {
@@ -369,7 +351,11 @@ std::string CBarCode::GetVariableSpec() { return m_strSpec; }
 int CBarCode::GetSymbology() { return m_nSymbology; }
 std::string CBarCode::GetData() { return m_strData; }
 int CBarCode::GetDataLength() { return static_cast<int>(std::min<size_t>(m_strData.size(), INT_MAX)); }
-void CBarCode::SetData(const std::string& data) { m_strData = data; }
+void CBarCode::SetData(const std::string& data)
+{
+    m_strData = data;
+    RebuildSymbol();
+}
 
 std::string CBarCode::SpecialFormatText(int format)
 {
@@ -418,7 +404,7 @@ std::string CBarCode::ComposeData()
 
 std::string CBarCode::AddSsccCheckDigit(const std::string& digits)
 {
-    return "00" + digits + Gs1CheckDigit(digits);
+    return "00" + digits + Gs1CheckChar(digits);
 }
 
 void CBarCode::IncrementSscc()
@@ -732,13 +718,6 @@ int CBarCode::EditProperties(const velk::Rect& label, int offset, float dotsPerM
     return RunVelPropertyDialog(*this, label, offset, dotsPerMmX, dotsPerMmY) == 1 ? 1 : 0;
 }
 
-void CBarCode::RebuildSymbol()
-{
-    // The screen encoders fill the elements; until a symbol has been
-    // encoded the object shows its frame and its readable text.
-    m_elements.clear();
-}
-
 // ---------------------------------------------------------------- exports
 
 void CBarCode::ExportDataLine(std::string& file)
@@ -780,94 +759,4 @@ void CBarCode::ExportDescriptionLine(std::string& file, int xOffset, int yOffset
     file += velk::FormatC("%i,", RotationCode(rotation));
     file += velk::FormatC("%i;", m_bReadable);
     file += "\r\n";
-}
-
-// ---------------------------------------------------------------- drawing
-
-int CBarCode::Draw(velk::Canvas& dc, int)
-{
-    const velk::ColorRef colour = m_bNotPrintable ? velk::MakeRgb(192, 192, 192) : velk::MakeRgb(0, 0, 0);
-    const velk::Rect& r = m_rect;
-    const int E = m_nExp;
-    dc.Save();
-    dc.SetPen(colour, 1, velk::PS_SOLID);
-    dc.SetNullBrush();
-    dc.Rectangle(r);
-
-    const bool sscc = m_nSymbology == SYMB_SSCC;
-    if (m_bReadable || sscc) {
-        // The readable line in the printer's screen font, 6 x 8 dots a
-        // character at Exp. 1, in the band beside the bars.
-        const int escapements[4] = {0, 900, 1800, 2700};
-        const int o = m_nOrientation & 3;
-        velk::FontSpec font;
-        font.face = "Velk STANDARD";
-        font.height = 8 * E;
-        font.width = 6 * E;
-        font.escapement = escapements[o];
-        dc.SetFont(font);
-        dc.SetTextColor(colour);
-        dc.SetBkTransparent(true);
-
-        std::string text = m_strData;
-        std::string firstDigit;
-        if (sscc) {
-            text = "(00)" + LastChars(AddSsccCheckDigit(m_strData), 18);
-        } else {
-            switch (m_nSymbology) {
-            case SYMB_2OF5_INTERLEAVED:
-                if (text.size() % 2 == 1)
-                    text = "0" + text;
-                break;
-            case SYMB_EAN13_CHECK:
-            case SYMB_EAN8_CHECK:
-            case SYMB_UPC_A:
-                text += Gs1CheckDigit(text);
-                break;
-            case SYMB_2OF5_INTERLEAVED_CHECK:
-                text += Gs1CheckDigit(text);
-                if (text.size() % 2 == 1)
-                    text = "0" + text;
-                break;
-            default:
-                break;
-            }
-            if (HasReadableDigitBand(m_nSymbology) && !text.empty()) {
-                firstDigit = text.substr(0, 1);
-                const size_t shown = m_nSymbology == SYMB_EAN13_ADDON5   ? 17
-                                     : m_nSymbology == SYMB_EAN13_ADDON2 ? 14
-                                                                         : 12;
-                text = LastChars(text, shown);
-            }
-        }
-
-        const long long n = static_cast<long long>(text.size());
-        const int k = HasReadableDigitBand(m_nSymbology) ? 8 : 0;
-        const int along = IsVertical(o) ? r.bottom - r.top : r.right - r.left;
-        const int c = sscc ? 0 : static_cast<int>((along - n * 6 * E) / 2);
-        const int length = sscc ? 132 * E : 0;
-        switch (o) {
-        case 0:
-            dc.TextOut(r.left + c + k, r.bottom - 8 * E, text);
-            break;
-        case 1:
-            dc.TextOut(r.left, sscc ? r.top + length : r.bottom - c + k, text);
-            break;
-        case 2:
-            dc.TextOut(sscc ? r.right : r.right - c - k, r.top + 8 * E, text);
-            break;
-        default:
-            dc.TextOut(r.right, sscc ? r.bottom - length : r.top + c - k, text);
-            break;
-        }
-        if (!firstDigit.empty()) {
-            const velk::Point cell[4] = {{r.left, r.bottom - 8 * E},
-                                         {r.left, r.top + 6 * E},
-                                         {r.right, r.top + 8 * E},
-                                         {r.right, r.bottom - 6 * E}};
-            dc.TextOut(cell[o].x, cell[o].y, firstDigit);
-        }
-    }
-    dc.Restore();
-    return -1;
 }

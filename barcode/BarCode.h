@@ -20,6 +20,7 @@
 #pragma once
 
 #include "label/Vel.h"
+#include "raster/RasterImage.h"
 
 #include <array>
 #include <string>
@@ -166,6 +167,15 @@ public:
 
     // Encodes and renders the screen symbol again after a change.
     void RebuildSymbol();
+    // The screen encoder (BarCodeSymbol.cpp): the elements of the row's
+    // symbol into m_elements, check characters appended to data; returns the
+    // index of the last element (-1: the data draws no bars).
+    int EncodeElements(int symbology, int wide, int narrow, std::string& data);
+    // Paints elements 0..count - 1 into m_image.
+    void RenderSymbol(int count);
+    // The text of the readable line (check digits added, the first EAN-13
+    // digit taken apart into firstDigit).
+    std::string ReadableText(std::string& firstDigit);
 
     // ---- members ----
     int m_nSymbology = 0;
@@ -214,6 +224,9 @@ public:
     // Bar and space widths of the last encoding (bars at even indexes); as
     // long as the symbol needs.
     std::vector<unsigned char> m_elements;
+    int m_nElementCount = 0;
+    velk::CRasterImage m_image;       // the symbol at 100 %
+    velk::CRasterImage m_zoomImage;   // m_image resampled for the view's zoom
 
 private:
     void SetIndexDefaults(int index);

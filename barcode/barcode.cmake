@@ -7,3 +7,14 @@ list(APPEND VELK_CORE_SOURCES
   BarcodeClasses.cpp
 )
 list(APPEND VELK_CORE_DEPS label output)
+
+# Screen symbols and GS1 application identifiers: the linear encoders, the
+# shared Code 128 walk, the raster painting of bar runs, and the AI rules.
+list(APPEND VELK_CORE_SOURCES
+  Code128Walk.cpp
+  LinearSymbolEncoder.cpp
+  SymbolRaster.cpp
+  BarCodeSymbol.cpp
+  Gs1AiRules.cpp
+)
+list(APPEND VELK_CORE_DEPS raster)
