@@ -5,6 +5,7 @@
 #include "barcode/Gs1AiRules.h"
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -490,8 +491,15 @@ std::vector<unsigned char> EncodeSymbolElements(int row, int W, int N, int exp, 
             return {};
         // The add-on ends where the rectangle's width (SymbolWidth) ends.
         const int modules = SymbolWidth(row, W, N, exp, data) / (exp < 1 ? 1 : exp);
-        const int gap = modules - 95 - (addOn == 5 ? 47 : 20);
-        return EanWithAddOn(data, addOn, gap < 1 ? 1 : gap);
+        // The gap before the add-on is at most 9 modules, as readers expect;
+        // what the width leaves beyond it lies white before the EAN-13 part
+        // (a bar of no width and that space).
+        const int room = modules - 95 - (addOn == 5 ? 47 : 20);
+        const int gap = std::clamp(room, 1, 9);
+        Elements e = EanWithAddOn(data, addOn, gap);
+        if (room > gap)
+            e.insert(e.begin(), {0, static_cast<unsigned char>(room - gap)});
+        return e;
     }
     case SYMB_CODE93:
         return Code93(data);
