@@ -1,6 +1,7 @@
 #include "barcode/BarCode.h"
 
 #include "app/VelkApp.h"
+#include "barcode/BarcodeShared.h"
 #include "barcode/BarcodeSymbologies.h"
 #include "barcode/Gs1AiRules.h"
 #include "label/ObjectArchive.h"
@@ -51,19 +52,6 @@ std::string PadWithZeros(const std::string& text, int digits)
 std::string FitToDigits(const std::string& text, int digits)
 {
     return velk::FitCounterNumber(text, CounterWidth(digits));
-}
-
-// The value of the decimal digits at the start of the text, kept below
-// 100000000 (the digits above are dropped), for either half.
-int LeadingDecimalValue(const std::string& text, bool)
-{
-    long long value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            break;
-        value = (value * 10 + (c - '0')) % velk::kCounterHalf;
-    }
-    return static_cast<int>(value);
 }
 
 bool IsVertical(int orientation) { return orientation == 1 || orientation == 3; }
@@ -354,6 +342,7 @@ int CBarCode::GetDataLength() { return static_cast<int>(std::min<size_t>(m_strDa
 void CBarCode::SetData(const std::string& data)
 {
     m_strData = data;
+    SetBounds(m_rect.left, m_rect.top, m_rect.right, m_rect.bottom);
     RebuildSymbol();
 }
 
@@ -428,8 +417,8 @@ void CBarCode::ResetCounter()
 {
     m_nSwRepeatLeft = m_nSwRepeat;
     m_nSwLetterRepeatLeft = m_nSwLetterRepeat;
-    velk::SplitCounterHalves(m_strSwStart, m_nSwHigh, m_nSwLow, LeadingDecimalValue);
-    velk::SplitCounterHalves(m_strSwIncrement, m_nSwIncHigh, m_nSwIncLow, LeadingDecimalValue);
+    velk::SplitCounterHalves(m_strSwStart, m_nSwHigh, m_nSwLow, SoftwareCounterHalfValue);
+    velk::SplitCounterHalves(m_strSwIncrement, m_nSwIncHigh, m_nSwIncLow, SoftwareCounterHalfValue);
     m_strSwLettersNow = m_strSwLetters;
 }
 
@@ -559,21 +548,7 @@ bool CBarCode::IsSizedByDragging() { return false; }
 
 void CBarCode::ConstrainResize(velk::Rect& proposed, const velk::Rect& previous)
 {
-    if (IsVertical(m_nOrientation)) {
-        const int width = proposed.right - proposed.left;
-        if (width < 20 || width >= 1000) {
-            proposed.left = previous.left;
-            proposed.right = previous.right;
-        }
-        m_nHeight = proposed.right - proposed.left;
-    } else {
-        const int height = proposed.bottom - proposed.top;
-        if (height < 20 || height >= 1000) {
-            proposed.top = previous.top;
-            proposed.bottom = previous.bottom;
-        }
-        m_nHeight = proposed.bottom - proposed.top;
-    }
+    ConstrainBarHeight(proposed, previous, IsVertical(m_nOrientation), m_nHeight);
 }
 
 void CBarCode::Scale(double fx, double fy)
@@ -720,43 +695,30 @@ int CBarCode::EditProperties(const velk::Rect& label, int offset, float dotsPerM
 
 // ---------------------------------------------------------------- exports
 
-void CBarCode::ExportDataLine(std::string& file)
-{
-    if (m_nDataKind == DATA_FIXED || m_nDataKind == DATA_SPECIAL)
-        file += "BF,";
-    else if (m_nDataKind == DATA_VARIABLE)
-        file += "BV,";
-    file += "\"" + m_strName + "\",";
-    file += "\"" + m_strData + "\",";
-    file += velk::FormatC("%03i", GetDataLength());
-    file += "\r\n";
-}
+void CBarCode::ExportDataLine(std::string& file) { AppendBarcodeDataLine(file, m_nDataKind, m_strName, m_strData); }
 
 void CBarCode::ExportDescriptionLine(std::string& file, int xOffset, int yOffset, int, int labelRight, int,
                                      int labelRightAlt, int labelBottom, int rotation, float dotsPerMmX,
                                      float dotsPerMmY, int altOrigin)
 {
-    if (m_nDataKind == DATA_FIXED || m_nDataKind == DATA_SPECIAL)
-        file += "4,";
-    else if (m_nDataKind == DATA_VARIABLE)
-        file += "5,";
-    file += velk::FormatC("%i,", m_nSymbology);
-    if (m_nDataKind == DATA_VARIABLE) {
-        file += velk::FormatC("%i,", m_nFieldNo);
-        file += "\"" + m_strSpec + "\",";
-    }
-    file += "\"" + m_strData + "\",";
     int x, y;
     PrinterPosition(xOffset, yOffset, labelRight, labelRightAlt, labelBottom, rotation, altOrigin, x, y);
-    const int w = m_rect.right - m_rect.left;
-    const int h = m_rect.bottom - m_rect.top;
-    file += velk::FormatC("%.2f,%.2f,%.2f,%.2f,", BarcodeMillimetres(x, dotsPerMmX),
-                          BarcodeMillimetres(y, dotsPerMmY), BarcodeMillimetres(x + w, dotsPerMmX),
-                          BarcodeMillimetres(y + h, dotsPerMmY));
-    file += velk::FormatC("%.2f,",
-                          BarcodeMillimetres(m_nHeight, IsVertical(m_nOrientation) ? dotsPerMmX : dotsPerMmY));
-    file += velk::FormatC("%i,%i,%i,", m_nExp, m_nWide, m_nNarrow);
-    file += velk::FormatC("%i,", RotationCode(rotation));
-    file += velk::FormatC("%i;", m_bReadable);
-    file += "\r\n";
+    BarcodeDescription d;
+    d.dataKind = m_nDataKind;
+    d.symbology = m_nSymbology;
+    d.fieldNo = m_nFieldNo;
+    d.spec = m_strSpec;
+    d.data = m_strData;
+    d.x = x;
+    d.y = y;
+    d.width = m_rect.right - m_rect.left;
+    d.height = m_rect.bottom - m_rect.top;
+    d.barHeight = m_nHeight;
+    d.vertical = IsVertical(m_nOrientation);
+    d.exp = m_nExp;
+    d.wide = m_nWide;
+    d.narrow = m_nNarrow;
+    d.rotationCode = RotationCode(rotation);
+    d.readable = m_bReadable;
+    AppendBarcodeDescriptionLine(file, d, dotsPerMmX, dotsPerMmY);
 }

@@ -8,6 +8,7 @@
 // text can never start a command of its own.
 #include "app/VelkApp.h"
 #include "barcode/BarCode.h"
+#include "barcode/BarcodeCommandLine.h"
 #include "barcode/BarcodeSymbologies.h"
 #include "output/PrinterPort.h"
 #include "platform/CFormat.h"
@@ -15,32 +16,13 @@
 
 #include <algorithm>
 
+using namespace barcode_commands;
+
 namespace {
 
-// Model groups of the command set.
-bool IsFirstModels(int model) { return model == 1 || model == 2; }
-bool IsScaledXModel(int model) { return model == 11 || model == 12 || model == 13 || model == 18; }
 bool IsShortCounterModel(int model)
 {
     return model == 3 || model == 4 || model == 8 || model == 9 || model == 19 || model == 21;
-}
-
-// The x of the models whose head is addressed in other units.
-int ScaleX(int x) { return static_cast<int>(x * 0.125 * 7.52); }
-
-void Send(CPrinterPort& port, std::string line)
-{
-    line += "\r\n";
-    port.WriteString(line.c_str());
-}
-
-// A text for a command line: without CR and LF, and without NUL (which
-// would end the line that the port writes).
-std::string CommandText(const std::string& text)
-{
-    std::string out = velk::StripLineBreaks(text);
-    out.erase(std::remove(out.begin(), out.end(), '\0'), out.end());
-    return out;
 }
 
 } // namespace

@@ -16,5 +16,9 @@ list(APPEND VELK_CORE_SOURCES
   SymbolRaster.cpp
   BarCodeSymbol.cpp
   Gs1AiRules.cpp
+  BarcodeShared.cpp
+  UccEan128.cpp
+  UccEan128Symbol.cpp
+  UccEan128Commands.cpp
 )
 list(APPEND VELK_CORE_DEPS raster)
