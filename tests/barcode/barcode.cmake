@@ -17,5 +17,6 @@ velk_test(barcode_symbol_tests
     SymbolDecodeTest.cpp
     SymbolElementsTest.cpp
     Gs1AiRulesTest.cpp
+    UccEan128Test.cpp
   DEPS barcode ZXing::ZXing
 )
