@@ -37,7 +37,7 @@ void RenderRuns(velk::CRasterImage& image, int width, int height, const std::vec
     const bool vertical = orientation == 1 || orientation == 3;
     // The picture keeps every bar, also where the data is wider than the
     // rectangle (kept to a size a bitmap can have).
-    const long long limit = 1 << 20;
+    const long long limit = 1 << 15;
     along = std::min(along, limit);
     width = std::max(width, 0);
     height = std::max(height, 0);
