@@ -5,27 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-// Fills the columns x0..x1 - 1 of the rows y0..y1 - 1 (rows counted from the
-// top) with a colour; the rectangle is cut to the image.
-void FillPixels(velk::CRasterImage& image, int x0, int y0, int x1, int y1, velk::RasterPixel colour)
-{
-    const int w = image.GetWidth();
-    const int h = image.GetHeight();
-    x0 = std::max(x0, 0);
-    y0 = std::max(y0, 0);
-    x1 = std::min(x1, w);
-    y1 = std::min(y1, h);
-    if (!image.m_pBits || x0 >= x1 || y0 >= y1)
-        return;
-    for (int y = y0; y < y1; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(image.m_pBits + static_cast<size_t>(h - 1 - y) * image.m_nStride);
-        std::fill(row + x0, row + x1, colour);
-    }
-}
-
-} // namespace
 
 void RenderRuns(velk::CRasterImage& image, int width, int height, const std::vector<unsigned char>& runs,
                 size_t count, int exp, int orientation, int band, velk::RasterPixel bar)
@@ -46,26 +25,59 @@ void RenderRuns(velk::CRasterImage& image, int width, int height, const std::vec
     else
         width = std::max<long long>(width, along);
     image.Create(width, height);
-    if (image.IsEmpty())
+    if (image.IsEmpty() || width == 0 || height == 0)
         return;
-    FillPixels(image, 0, 0, width, height, kSymbolWhite);
 
-    long long pos = 0;
-    for (size_t k = 0; k < count && pos < limit; ++k) {
-        const size_t i = orientation >= 2 ? count - 1 - k : k;
-        const int w = runs[i] * exp;
-        if (i % 2 == 0) {
-            const int p0 = static_cast<int>(pos);
-            const int p1 = static_cast<int>(std::min(pos + w, limit));
-            switch (orientation) {
-            case 0: FillPixels(image, p0, 0, p1, height - band, bar); break;
-            case 1: FillPixels(image, band, p0, width, p1, bar); break;
-            case 2: FillPixels(image, p0, band, p1, height, bar); break;
-            default: FillPixels(image, 0, p0, width - band, p1, bar); break;
-            }
+    // One row across the runs (orientations 0 and 2) or across the bars
+    // (1 and 3), copied into every row it stands for: each pixel is written
+    // once.
+    const size_t rowPixels = static_cast<size_t>(width);
+    auto rowAt = [&image, height](int y) {
+        return reinterpret_cast<uint32_t*>(image.m_pBits + static_cast<size_t>(height - 1 - y) * image.m_nStride);
+    };
+    std::vector<uint32_t> white(rowPixels, kSymbolWhite);
+    auto copyRows = [&](int y0, int y1, const uint32_t* pattern) {
+        y0 = std::max(y0, 0);
+        y1 = std::min(y1, height);
+        for (int y = y0; y < y1; ++y)
+            std::memcpy(rowAt(y), pattern, rowPixels * sizeof(uint32_t));
+    };
+    if (!vertical) {
+        std::vector<uint32_t> bars(rowPixels, kSymbolWhite);
+        long long pos = 0;
+        for (size_t k = 0; k < count && pos < width; ++k) {
+            const size_t i = orientation == 2 ? count - 1 - k : k;
+            const long long w = static_cast<long long>(runs[i]) * exp;
+            if (i % 2 == 0)
+                std::fill(bars.begin() + pos, bars.begin() + std::min<long long>(pos + w, width), bar);
+            pos += w;
         }
+        const int top = orientation == 0 ? 0 : band;
+        const int bottom = orientation == 0 ? height - band : height;
+        if (bottom > top) {
+            copyRows(0, top, white.data());
+            copyRows(top, bottom, bars.data());
+            copyRows(bottom, height, white.data());
+        } else {
+            copyRows(0, height, white.data());
+        }
+        return;
+    }
+    std::vector<uint32_t> across(rowPixels, kSymbolWhite);
+    const int left = orientation == 1 ? band : 0;
+    const int right = orientation == 1 ? width : width - band;
+    if (right > left)
+        std::fill(across.begin() + left, across.begin() + right, bar);
+    long long pos = 0;
+    for (size_t k = 0; k < count && pos < height; ++k) {
+        const size_t i = orientation == 3 ? count - 1 - k : k;
+        const long long w = static_cast<long long>(runs[i]) * exp;
+        const int y0 = static_cast<int>(pos);
+        const int y1 = static_cast<int>(std::min<long long>(pos + w, height));
+        copyRows(y0, y1, i % 2 == 0 ? across.data() : white.data());
         pos += w;
     }
+    copyRows(static_cast<int>(pos), height, white.data());
 }
 
 void DrawSymbolImage(velk::Canvas& dc, const velk::CRasterImage& image, velk::CRasterImage& zoomImage, int x,

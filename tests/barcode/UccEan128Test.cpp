@@ -100,10 +100,10 @@ TEST(UccEan128Symbol, TextSteps)
     EXPECT_EQ(Gtin(1)->m_nTextStep, 0);
     EXPECT_EQ(Gtin(2)->m_nTextStep, 1);
     // Exp. 9: (9 + 1) / 2 = 5 while the text fits 134 x 9 = 1206 dots.
-    if (T * 5 <= 1206)
-        EXPECT_EQ(Gtin(9)->m_nTextStep, 5);
-    // A long batch widens the symbol more than the text: step 5 at Exp. 9;
-    // a readable text 5 times wider than the bars lowers it to 4.
+    ASSERT_LE(T * 5, 1206);
+    EXPECT_EQ(Gtin(9)->m_nTextStep, 5);
+    // A readable text that at magnification 5 is wider than the bars
+    // lowers it to 4.
     auto narrow = Gtin(9);
     narrow->m_strReadable = std::string(200, 'W');
     narrow->RenderSymbol(narrow->m_nElementCount);
