@@ -101,9 +101,5 @@ void DrawSymbolImage(velk::Canvas& dc, const velk::CRasterImage& image, velk::CR
     view.pixels = reinterpret_cast<const uint32_t*>(zoomImage.m_pBits);
     view.stride = zoomImage.m_nStride / 4;
     view.bottomUp = true;
-    // In dots: the resampled pixels times the dots a view pixel stands for.
-    const long long w = static_cast<long long>(view.width) * zoomPercent / 100;
-    const long long h = static_cast<long long>(view.height) * zoomPercent / 100;
-    dc.DrawImage(velk::Rect(x, y, x + static_cast<int>(w), y + static_cast<int>(h)), view,
-                 velk::Rect(0, 0, view.width, view.height));
+    dc.DrawImageUnscaled(x, y, view);
 }

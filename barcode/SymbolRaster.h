@@ -28,7 +28,6 @@ void RenderRuns(velk::CRasterImage& image, int width, int height, const std::vec
 
 // Draws the image with its top-left corner at (x, y): the image itself at
 // zoom 100, otherwise zoomImage, a copy resampled to 10000 / zoom percent,
-// placed so that one of its pixels covers one device pixel of a view that
-// maps zoom / 100 dots to a pixel.
+// one of its pixels on one device pixel at the corner (x, y) maps to.
 void DrawSymbolImage(velk::Canvas& dc, const velk::CRasterImage& image, velk::CRasterImage& zoomImage, int x,
                      int y, int zoomPercent);

@@ -311,10 +311,8 @@ TEST(BarCodeDraw, ImageAndReadableLine)
         RecordingCanvas canvas;
         b.Draw(canvas, 50);
         EXPECT_TRUE(canvas.CallsStartingWith("StretchMonoLayer").empty());
-        ASSERT_EQ(canvas.CallsStartingWith("DrawImage").size(), 1u);
-        // 200 % of 194 x 90 pixels, covering the same 194 x 90 dots.
-        EXPECT_EQ(canvas.CallsStartingWith("DrawImage")[0].rfind("DrawImage 100,300,294,390 388x180 ", 0), 0u)
-            << canvas.CallsStartingWith("DrawImage")[0];
+        // 200 % of 194 x 90 pixels, one on each device pixel.
+        EXPECT_EQ(canvas.CallsStartingWith("DrawImage"), (std::vector<std::string>{"DrawImageUnscaled 100,300 388x180"}));
         EXPECT_EQ(b.m_image.GetPixel(0, 0), velk::MakeRasterPixel(192, 192, 192));
     }
 }

@@ -124,8 +124,9 @@ TEST(SymbolDecode, EveryStandardRowInFourOrientations)
             const Decoded d = Decode(b->m_image, c.format);
             EXPECT_TRUE(d.valid) << "row " << c.row << " orientation " << o << " " << c.data;
             EXPECT_EQ(d.text, c.expected) << "row " << c.row << " orientation " << o;
-            if (!c.symbology.empty())
+            if (!c.symbology.empty()) {
                 EXPECT_EQ(d.symbology, c.symbology) << "row " << c.row;
+            }
         }
     }
 }
