@@ -106,29 +106,7 @@ void CBarCode::SetIndexDefaults(int index)
     m_nHeight = 90;
     m_bSpecSet = 0;
     m_nFieldNo = 0;
-    m_strCtStart = "1";
-    m_strCtMin = "1";
-    m_strCtMax = "100";
-    m_strCtIncrement = "1";
-    m_nCtRepeat = 1;
-    m_nCtDirection = 0;
-    m_nCtDigits = 2;
-    m_nCtCombination = 0;
-    m_strCtStatic.clear();
-    m_nSwCombination = 0;
-    m_strSwStart = "1";
-    m_strSwIncrement = "1";
-    m_nSwRepeat = 1;
-    m_nSwDirection = 0;
-    m_nSwDigits = 2;
-    m_strSwLetters = "A";
-    m_nSwLetterRepeat = 1;
-    m_nSwLetterDirection = 0;
-    m_nRtcFormat = 0;
-    m_nPcClockFormat = 0;
-    m_nSource = SOURCE_KEYBOARD;
-    m_nSpecialFormat = 0;
-    m_strSwLettersNow.clear();
+    ResetCounterSettings();
     m_strSpec.clear();
     m_linked.fill(nullptr);
     m_strFieldValue.clear();
@@ -168,28 +146,7 @@ void CBarCode::Serialize(Archive& ar)
         ar.WriteString(m_strName);
         ar.WriteWordOf(m_nDataKind);
         ar.WriteWordOf(m_bNotPrintable);
-        ar.WriteString(m_strCtStart);
-        ar.WriteString(m_strCtMin);
-        ar.WriteString(m_strCtMax);
-        ar.WriteString(m_strCtIncrement);
-        ar.WriteWordOf(m_nCtRepeat);
-        ar.WriteWordOf(m_nCtDirection);
-        ar.WriteWordOf(m_nCtDigits);
-        ar.WriteWordOf(m_nCtCombination);
-        ar.WriteString(m_strCtStatic);
-        ar.WriteWordOf(m_nSwCombination);
-        ar.WriteString(m_strSwStart);
-        ar.WriteString(m_strSwIncrement);
-        ar.WriteWordOf(m_nSwRepeat);
-        ar.WriteWordOf(m_nSwDirection);
-        ar.WriteWordOf(m_nSwDigits);
-        ar.WriteString(m_strSwLetters);
-        ar.WriteWordOf(m_nSwLetterRepeat);
-        ar.WriteWordOf(m_nSwLetterDirection);
-        ar.WriteWordOf(m_nPcClockFormat);
-        ar.WriteWordOf(m_nRtcFormat);
-        ar.WriteWordOf(m_nSource);
-        ar.WriteWordOf(m_nSpecialFormat);
+        SerializeCounterSettings(ar);
     } else {
         const int version = theApp.m_nLoadVersion;
         const bool oldest = version == kLoadVersionOld || version == kLoadVersionNone;
@@ -218,28 +175,7 @@ void CBarCode::Serialize(Archive& ar)
             ar.String(m_strName);
             ar.Word(m_nDataKind);
             ar.Word(m_bNotPrintable);
-            ar.String(m_strCtStart);
-            ar.String(m_strCtMin);
-            ar.String(m_strCtMax);
-            ar.String(m_strCtIncrement);
-            ar.Word(m_nCtRepeat);
-            ar.Word(m_nCtDirection);
-            ar.Word(m_nCtDigits);
-            ar.Word(m_nCtCombination);
-            ar.String(m_strCtStatic);
-            ar.Word(m_nSwCombination);
-            ar.String(m_strSwStart);
-            ar.String(m_strSwIncrement);
-            ar.Word(m_nSwRepeat);
-            ar.Word(m_nSwDirection);
-            ar.Word(m_nSwDigits);
-            ar.String(m_strSwLetters);
-            ar.Word(m_nSwLetterRepeat);
-            ar.Word(m_nSwLetterDirection);
-            ar.Word(m_nPcClockFormat);
-            ar.Word(m_nRtcFormat);
-            ar.Word(m_nSource);
-            ar.Word(m_nSpecialFormat);
+            SerializeCounterSettings(ar);
         }
         CheckRecord();
         SetHandleMaskByOrientation();
@@ -396,44 +332,13 @@ std::string CBarCode::AddSsccCheckDigit(const std::string& digits)
     return "00" + digits + Gs1CheckChar(digits);
 }
 
-void CBarCode::IncrementSscc()
-{
-    const size_t last = std::min<size_t>(m_strData.size(), 17);
-    for (size_t i = last; i-- > 0;) {
-        char& c = m_strData[i];
-        ++c;
-        if (c > '9')
-            c = '0';
-        else if (c < '0')
-            c = '9';
-        else
-            break;
-    }
-}
+void CBarCode::IncrementSscc() { IncrementDigitRun(m_strData, 0, 17); }
 
 // ---------------------------------------------------------------- software counter
 
-void CBarCode::ResetCounter()
-{
-    m_nSwRepeatLeft = m_nSwRepeat;
-    m_nSwLetterRepeatLeft = m_nSwLetterRepeat;
-    velk::SplitCounterHalves(m_strSwStart, m_nSwHigh, m_nSwLow, SoftwareCounterHalfValue);
-    velk::SplitCounterHalves(m_strSwIncrement, m_nSwIncHigh, m_nSwIncLow, SoftwareCounterHalfValue);
-    m_strSwLettersNow = m_strSwLetters;
-}
+void CBarCode::ResetCounter() { ResetSoftwareCounter(); }
 
-void CBarCode::StepCounter()
-{
-    // A step is due when the labels left run out; a "Mod." of 0 or less
-    // steps on every label. The letters step only in direction 0 (up) and
-    // 1 (down).
-    if (velk::CounterStepDue(m_nSwLetterRepeatLeft, m_nSwLetterRepeat)) {
-        if (m_nSwLetterDirection == 0 || m_nSwLetterDirection == 1)
-            velk::StepCounterLetters(m_strSwLettersNow, m_nSwLetterDirection == 0);
-    }
-    if (velk::CounterStepDue(m_nSwRepeatLeft, m_nSwRepeat))
-        velk::StepCounterValue(m_nSwHigh, m_nSwLow, m_nSwIncHigh, m_nSwIncLow, m_nSwDirection);
-}
+void CBarCode::StepCounter() { StepSoftwareCounter(); }
 
 std::string CBarCode::SoftwareCounterValue() const
 {
@@ -609,28 +514,7 @@ BarCodeDialogValues CBarCode::GetDialogValues(const velk::Rect& label, int offse
     v.dataKind = m_nDataKind;
     v.name = m_strName;
     v.notPrintable = m_bNotPrintable;
-    v.ctStart = m_strCtStart;
-    v.ctMin = m_strCtMin;
-    v.ctMax = m_strCtMax;
-    v.ctIncrement = m_strCtIncrement;
-    v.ctStatic = m_strCtStatic;
-    v.ctRepeat = m_nCtRepeat;
-    v.ctDirection = m_nCtDirection;
-    v.ctDigits = m_nCtDigits;
-    v.ctCombination = m_nCtCombination;
-    v.swCombination = m_nSwCombination;
-    v.swStart = m_strSwStart;
-    v.swIncrement = m_strSwIncrement;
-    v.swLetters = m_strSwLetters;
-    v.swRepeat = m_nSwRepeat;
-    v.swDirection = m_nSwDirection;
-    v.swDigits = m_nSwDigits;
-    v.swLetterRepeat = m_nSwLetterRepeat;
-    v.swLetterDirection = m_nSwLetterDirection;
-    v.rtcFormat = m_nRtcFormat;
-    v.pcClockFormat = m_nPcClockFormat;
-    v.specialFormat = m_nSpecialFormat;
-    v.source = m_nSource;
+    GetCounterDialogFields(v);
     return v;
 }
 
@@ -652,28 +536,7 @@ void CBarCode::TakeDialogValues(const BarCodeDialogValues& v, const velk::Rect& 
     m_nDataKind = v.dataKind;
     m_strName = v.name;
     m_bNotPrintable = v.notPrintable;
-    m_strCtStart = v.ctStart;
-    m_strCtMin = v.ctMin;
-    m_strCtMax = v.ctMax;
-    m_strCtIncrement = v.ctIncrement;
-    m_strCtStatic = v.ctStatic;
-    m_nCtRepeat = v.ctRepeat;
-    m_nCtDirection = v.ctDirection;
-    m_nCtDigits = v.ctDigits;
-    m_nCtCombination = v.ctCombination;
-    m_nSwCombination = v.swCombination;
-    m_strSwStart = v.swStart;
-    m_strSwIncrement = v.swIncrement;
-    m_strSwLetters = v.swLetters;
-    m_nSwRepeat = v.swRepeat;
-    m_nSwDirection = v.swDirection;
-    m_nSwDigits = v.swDigits;
-    m_nSwLetterRepeat = v.swLetterRepeat;
-    m_nSwLetterDirection = v.swLetterDirection;
-    m_nRtcFormat = v.rtcFormat;
-    m_nPcClockFormat = v.pcClockFormat;
-    m_nSpecialFormat = v.specialFormat;
-    m_nSource = v.source;
+    TakeCounterDialogFields(v);
     if (m_nSymbology == SYMB_SSCC)
         m_bReadable = 0;
     const float heightAxis = IsVertical(m_nOrientation) ? dotsPerMmX : dotsPerMmY;

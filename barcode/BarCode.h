@@ -19,6 +19,7 @@
 // The printer commands are in BarCodeCommands.cpp.
 #pragma once
 
+#include "barcode/BarcodeCounterSettings.h"
 #include "label/Vel.h"
 #include "raster/RasterImage.h"
 
@@ -30,7 +31,7 @@ struct VelClassInfo;
 
 // What the properties dialog shows and edits (positions, extents and the
 // height in millimetres; the element widths and Exp. as list positions).
-struct BarCodeDialogValues {
+struct BarCodeDialogValues : BarcodeCounterDialogFields {
     int symbology = 0;
     int wideIndex = 1;          // wide - 1
     int narrowIndex = 0;        // narrow - 1
@@ -47,19 +48,13 @@ struct BarCodeDialogValues {
     int dataKind = 0;
     std::string name;
     int notPrintable = 0;
-    std::string ctStart, ctMin, ctMax, ctIncrement, ctStatic;
-    int ctRepeat = 1, ctDirection = 0, ctDigits = 2, ctCombination = 0;
-    int swCombination = 0;
-    std::string swStart, swIncrement, swLetters;
-    int swRepeat = 1, swDirection = 0, swDigits = 2, swLetterRepeat = 1, swLetterDirection = 0;
-    int rtcFormat = 0, pcClockFormat = 0, specialFormat = 0, source = 0;
 };
 
 // Millimetres of a dot value on an axis of d dots per millimetre, rounded up
 // to the next hundredth: ceil(v x 100 / d) x 0.01.
 double BarcodeMillimetres(int value, float dotsPerMm);
 
-class CBarCode : public CVel {
+class CBarCode : public CVel, public BarcodeCounterSettings {
 public:
     static constexpr int kLinkedPlaces = 50;
 
@@ -188,36 +183,6 @@ public:
     int m_nHeight = 90;
     int m_bSpecSet = 0;
     int m_nFieldNo = 0;
-    std::string m_strCtStart = "1";
-    std::string m_strCtMin = "1";
-    std::string m_strCtMax = "100";
-    std::string m_strCtIncrement = "1";
-    int m_nCtRepeat = 1;
-    int m_nCtDirection = 0;      // 0 Up, 1 Down
-    int m_nCtDigits = 2;         // digits - 1
-    int m_nCtCombination = 0;    // 0 numeric, 1 prefix, 2 suffix
-    std::string m_strCtStatic;
-    int m_nSwCombination = 0;    // 0 N, 1 A, 2 N+A, 3 A+N
-    std::string m_strSwStart = "1";
-    std::string m_strSwIncrement = "1";
-    int m_nSwRepeat = 1;
-    int m_nSwDirection = 0;      // 0 Up, 1 Down, 2 Stopped
-    int m_nSwDigits = 2;         // digits - 1
-    std::string m_strSwLetters = "A";
-    int m_nSwLetterRepeat = 1;
-    int m_nSwLetterDirection = 0;
-    int m_nRtcFormat = 0;
-    int m_nPcClockFormat = 0;
-    int m_nSource = 0;           // DataSource of a variable barcode
-    int m_nSpecialFormat = 0;
-    // Run state of the software counter (ResetCounter to the end of a run).
-    int m_nSwRepeatLeft = 0;
-    int m_nSwLetterRepeatLeft = 0;
-    int m_nSwHigh = 0;           // digits above the last eight
-    int m_nSwLow = 0;            // the last eight digits
-    int m_nSwIncHigh = 0;
-    int m_nSwIncLow = 0;
-    std::string m_strSwLettersNow;
     std::string m_strSpec;
     std::array<CVel*, kLinkedPlaces> m_linked{};
     std::string m_strFieldValue;

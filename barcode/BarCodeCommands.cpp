@@ -9,6 +9,7 @@
 #include "app/VelkApp.h"
 #include "barcode/BarCode.h"
 #include "barcode/BarcodeCommandLine.h"
+#include "barcode/BarcodeShared.h"
 #include "barcode/BarcodeSymbologies.h"
 #include "output/PrinterPort.h"
 #include "platform/CFormat.h"
@@ -27,24 +28,12 @@ bool IsShortCounterModel(int model)
 
 } // namespace
 
-int CBarCode::RotationCode(int rotation) const
-{
-    static const int turned[4] = {1, 2, 3, 0};
-    static const int straight[4] = {3, 0, 1, 2};
-    const int o = m_nOrientation & 3;
-    return rotation != 0 ? turned[o] : straight[o];
-}
+int CBarCode::RotationCode(int rotation) const { return BarcodeRotationCode(m_nOrientation, rotation); }
 
 void CBarCode::PrinterPosition(int xOffset, int yOffset, int labelRight, int labelRightAlt, int labelBottom,
-                               int rotation, int altOrigin, int& x, int& y) const
+                             int rotation, int altOrigin, int& x, int& y) const
 {
-    if (rotation != 0) {
-        x = altOrigin ? m_rect.left - 41 : m_rect.left + xOffset;
-        y = m_rect.top + yOffset;
-    } else {
-        x = altOrigin ? labelRightAlt - m_rect.right + 42 : labelRight - m_rect.right + 41;
-        y = labelBottom - m_rect.bottom + 42;
-    }
+    BarcodePrinterPosition(m_rect, xOffset, yOffset, labelRight, labelRightAlt, labelBottom, rotation, altOrigin, x, y);
 }
 
 void CBarCode::WriteModuleParameters(CPrinterPort& port)

@@ -43,6 +43,26 @@ void AppendBarcodeDescriptionLine(std::string& file, const BarcodeDescription& d
     file += "\r\n";
 }
 
+int BarcodeRotationCode(int orientation, int rotation)
+{
+    static const int turned[4] = {1, 2, 3, 0};
+    static const int straight[4] = {3, 0, 1, 2};
+    const int o = orientation & 3;
+    return rotation != 0 ? turned[o] : straight[o];
+}
+
+void BarcodePrinterPosition(const velk::Rect& rect, int xOffset, int yOffset, int labelRight, int labelRightAlt,
+                            int labelBottom, int rotation, int altOrigin, int& x, int& y)
+{
+    if (rotation != 0) {
+        x = altOrigin ? rect.left - 41 : rect.left + xOffset;
+        y = rect.top + yOffset;
+    } else {
+        x = altOrigin ? labelRightAlt - rect.right + 42 : labelRight - rect.right + 41;
+        y = labelBottom - rect.bottom + 42;
+    }
+}
+
 void ConstrainBarHeight(velk::Rect& proposed, const velk::Rect& previous, bool vertical, int& height)
 {
     if (vertical) {

@@ -30,6 +30,14 @@ struct BarcodeDescription {
 void AppendBarcodeDescriptionLine(std::string& file, const BarcodeDescription& d, float dotsPerMmX,
                                   float dotsPerMmY);
 
+// The rotation code of the printer commands: 1, 2, 3, 0 for orientations 0
+// to 3 when the label is turned (rotation not 0), 3, 0, 1, 2 when not.
+int BarcodeRotationCode(int orientation, int rotation);
+// The object's corner in printer dots: from the label's near edge when it
+// is turned (left - 41 with the alternative origin), else from its far edge.
+void BarcodePrinterPosition(const velk::Rect& rect, int xOffset, int yOffset, int labelRight, int labelRightAlt,
+                            int labelBottom, int rotation, int altOrigin, int& x, int& y);
+
 // A drag that would give a bar height below 20 or of 1000 dots and more
 // keeps the old edges; height becomes the proposed rectangle's height (its
 // width when the bars run along y).

@@ -4,6 +4,8 @@
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kAiNumbers[kAiRowCount] = {
@@ -219,12 +221,11 @@ void BuildAiStrings(const std::vector<AiElement>& elements, const std::vector<st
         DropFinal(readable, fnc1);
 }
 
-void IncrementSsccSerial(std::string& value)
+void IncrementDigitRun(std::string& text, size_t first, size_t end)
 {
-    if (value.size() < 18)
-        value.append(18 - value.size(), '0');
-    for (size_t i = 17; i-- > 1;) {
-        char& c = value[i];
+    end = std::min(end, text.size());
+    for (size_t i = end; i-- > first;) {
+        char& c = text[i];
         ++c;
         if (c > '9')
             c = '0';
@@ -233,6 +234,13 @@ void IncrementSsccSerial(std::string& value)
         else
             break;
     }
+}
+
+void IncrementSsccSerial(std::string& value)
+{
+    if (value.size() < 18)
+        value.append(18 - value.size(), '0');
+    IncrementDigitRun(value, 1, 17);
 }
 
 std::string AddSsccCheckDigit(const std::string& value)

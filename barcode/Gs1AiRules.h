@@ -81,6 +81,12 @@ std::string AiPrefix(const AiElement& element);
 void BuildAiStrings(const std::vector<AiElement>& elements, const std::vector<std::string>& values, char fnc1,
                     std::string& elementString, std::string& readable, bool fnc1InReadable = false);
 
+// Adds one to the characters first..end - 1 of the text as one decimal
+// number: from the last, each is increased by one; a digit ends the step, a
+// character past '9' becomes '0' and one below '0' becomes '9', and the
+// carry moves left (a carry out of first is dropped).
+void IncrementDigitRun(std::string& text, size_t first, size_t end);
+
 // Adds one to the serial digits 2 to 17 of an SSCC value (the extension
 // digit and the check digit stay; a carry out of position 2 is dropped). A
 // value shorter than 18 characters is first filled with zeros at its end.

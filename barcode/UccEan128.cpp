@@ -4,7 +4,6 @@
 #include "barcode/BarCode.h"
 #include "barcode/BarcodeShared.h"
 #include "label/ObjectArchive.h"
-#include "label/SoftwareCounter.h"
 #include "platform/Archive.h"
 #include "platform/CFormat.h"
 #include "platform/MessageService.h"
@@ -88,28 +87,7 @@ void CUccEan128::Serialize(Archive& ar)
         ar.WriteString(m_strName);
         ar.WriteWordOf(m_nDataKind);
         ar.WriteWordOf(m_bNotPrintable);
-        ar.WriteString(m_strCtStart);
-        ar.WriteString(m_strCtMin);
-        ar.WriteString(m_strCtMax);
-        ar.WriteString(m_strCtIncrement);
-        ar.WriteWordOf(m_nCtRepeat);
-        ar.WriteWordOf(m_nCtDirection);
-        ar.WriteWordOf(m_nCtDigits);
-        ar.WriteWordOf(m_nCtCombination);
-        ar.WriteString(m_strCtStatic);
-        ar.WriteWordOf(m_nSwCombination);
-        ar.WriteString(m_strSwStart);
-        ar.WriteString(m_strSwIncrement);
-        ar.WriteWordOf(m_nSwRepeat);
-        ar.WriteWordOf(m_nSwDirection);
-        ar.WriteWordOf(m_nSwDigits);
-        ar.WriteString(m_strSwLetters);
-        ar.WriteWordOf(m_nSwLetterRepeat);
-        ar.WriteWordOf(m_nSwLetterDirection);
-        ar.WriteWordOf(m_nPcClockFormat);
-        ar.WriteWordOf(m_nRtcFormat);
-        ar.WriteWordOf(m_nSource);
-        ar.WriteWordOf(m_nSpecialFormat);
+        SerializeCounterSettings(ar);
         ar.WriteString(m_strReadable);
         ar.WriteCount(static_cast<uint32_t>(m_elements.size()));
         if (theApp.m_nSaveVersion >= 400) {
@@ -141,28 +119,7 @@ void CUccEan128::Serialize(Archive& ar)
         ar.String(m_strName);
         ar.Word(m_nDataKind);
         ar.Word(m_bNotPrintable);
-        ar.String(m_strCtStart);
-        ar.String(m_strCtMin);
-        ar.String(m_strCtMax);
-        ar.String(m_strCtIncrement);
-        ar.Word(m_nCtRepeat);
-        ar.Word(m_nCtDirection);
-        ar.Word(m_nCtDigits);
-        ar.Word(m_nCtCombination);
-        ar.String(m_strCtStatic);
-        ar.Word(m_nSwCombination);
-        ar.String(m_strSwStart);
-        ar.String(m_strSwIncrement);
-        ar.Word(m_nSwRepeat);
-        ar.Word(m_nSwDirection);
-        ar.Word(m_nSwDigits);
-        ar.String(m_strSwLetters);
-        ar.Word(m_nSwLetterRepeat);
-        ar.Word(m_nSwLetterDirection);
-        ar.Word(m_nPcClockFormat);
-        ar.Word(m_nRtcFormat);
-        ar.Word(m_nSource);
-        ar.Word(m_nSpecialFormat);
+        SerializeCounterSettings(ar);
         ar.String(m_strReadable);
         const uint32_t n = ar.ReadCount();
         m_elements.clear();
@@ -358,24 +315,9 @@ void CUccEan128::SetFieldValue(int n, const std::string& value)
         m_varValues[static_cast<size_t>(n)] = value;
 }
 
-void CUccEan128::ResetCounter()
-{
-    m_nSwRepeatLeft = m_nSwRepeat;
-    m_nSwLetterRepeatLeft = m_nSwLetterRepeat;
-    velk::SplitCounterHalves(m_strSwStart, m_nSwHigh, m_nSwLow, SoftwareCounterHalfValue);
-    velk::SplitCounterHalves(m_strSwIncrement, m_nSwIncHigh, m_nSwIncLow, SoftwareCounterHalfValue);
-    m_strSwLettersNow = m_strSwLetters;
-}
+void CUccEan128::ResetCounter() { ResetSoftwareCounter(); }
 
-void CUccEan128::StepCounter()
-{
-    if (velk::CounterStepDue(m_nSwLetterRepeatLeft, m_nSwLetterRepeat)) {
-        if (m_nSwLetterDirection == 0 || m_nSwLetterDirection == 1)
-            velk::StepCounterLetters(m_strSwLettersNow, m_nSwLetterDirection == 0);
-    }
-    if (velk::CounterStepDue(m_nSwRepeatLeft, m_nSwRepeat))
-        velk::StepCounterValue(m_nSwHigh, m_nSwLow, m_nSwIncHigh, m_nSwIncLow, m_nSwDirection);
-}
+void CUccEan128::StepCounter() { StepSoftwareCounter(); }
 
 // ---------------------------------------------------------------- names
 
@@ -486,28 +428,7 @@ UccEan128DialogValues CUccEan128::GetDialogValues(const velk::Rect& label, float
     v.dataKind = m_nDataKind;
     v.name = m_strName;
     v.notPrintable = m_bNotPrintable;
-    v.ctStart = m_strCtStart;
-    v.ctMin = m_strCtMin;
-    v.ctMax = m_strCtMax;
-    v.ctIncrement = m_strCtIncrement;
-    v.ctStatic = m_strCtStatic;
-    v.ctRepeat = m_nCtRepeat;
-    v.ctDirection = m_nCtDirection;
-    v.ctDigits = m_nCtDigits;
-    v.ctCombination = m_nCtCombination;
-    v.swCombination = m_nSwCombination;
-    v.swStart = m_strSwStart;
-    v.swIncrement = m_strSwIncrement;
-    v.swLetters = m_strSwLetters;
-    v.swRepeat = m_nSwRepeat;
-    v.swDirection = m_nSwDirection;
-    v.swDigits = m_nSwDigits;
-    v.swLetterRepeat = m_nSwLetterRepeat;
-    v.swLetterDirection = m_nSwLetterDirection;
-    v.rtcFormat = m_nRtcFormat;
-    v.pcClockFormat = m_nPcClockFormat;
-    v.specialFormat = m_nSpecialFormat;
-    v.source = m_nSource;
+    GetCounterDialogFields(v);
     return v;
 }
 
@@ -548,28 +469,7 @@ void CUccEan128::TakeDialogValues(const UccEan128DialogValues& v, const velk::Re
     for (const std::string& name : m_names)
         m_strName += name;
     m_bNotPrintable = v.notPrintable;
-    m_strCtStart = v.ctStart;
-    m_strCtMin = v.ctMin;
-    m_strCtMax = v.ctMax;
-    m_strCtIncrement = v.ctIncrement;
-    m_strCtStatic = v.ctStatic;
-    m_nCtRepeat = v.ctRepeat;
-    m_nCtDirection = v.ctDirection;
-    m_nCtDigits = v.ctDigits;
-    m_nCtCombination = v.ctCombination;
-    m_nSwCombination = v.swCombination;
-    m_strSwStart = v.swStart;
-    m_strSwIncrement = v.swIncrement;
-    m_strSwLetters = v.swLetters;
-    m_nSwRepeat = v.swRepeat;
-    m_nSwDirection = v.swDirection;
-    m_nSwDigits = v.swDigits;
-    m_nSwLetterRepeat = v.swLetterRepeat;
-    m_nSwLetterDirection = v.swLetterDirection;
-    m_nRtcFormat = v.rtcFormat;
-    m_nPcClockFormat = v.pcClockFormat;
-    m_nSpecialFormat = v.specialFormat;
-    m_nSource = v.source;
+    TakeCounterDialogFields(v);
     const int left = static_cast<int>(label.left + v.x * static_cast<double>(dotsPerMmX));
     const int top = static_cast<int>(label.top + v.y * static_cast<double>(dotsPerMmY));
     SetBounds(left, top, left, top);

@@ -13,6 +13,7 @@
 // (velk::ArchiveException, "Unexpected file format.").
 #pragma once
 
+#include "barcode/BarcodeCounterSettings.h"
 #include "barcode/Gs1AiRules.h"
 #include "label/Vel.h"
 #include "raster/RasterImage.h"
@@ -25,7 +26,7 @@ struct VelClassInfo;
 
 // What the properties dialog shows and edits (positions and the height in
 // millimetres, Exp. as a list position).
-struct UccEan128DialogValues {
+struct UccEan128DialogValues : BarcodeCounterDialogFields {
     std::vector<AiElement> elements;
     std::vector<std::string> values, specs, names;
     int expIndex = 1;          // Exp. - 1
@@ -39,15 +40,9 @@ struct UccEan128DialogValues {
     int dataKind = 0;
     std::string name;
     int notPrintable = 0;
-    std::string ctStart, ctMin, ctMax, ctIncrement, ctStatic;
-    int ctRepeat = 1, ctDirection = 0, ctDigits = 2, ctCombination = 0;
-    int swCombination = 0;
-    std::string swStart, swIncrement, swLetters;
-    int swRepeat = 1, swDirection = 0, swDigits = 2, swLetterRepeat = 1, swLetterDirection = 0;
-    int rtcFormat = 0, pcClockFormat = 0, specialFormat = 0, source = 0;
 };
 
-class CUccEan128 : public CVel {
+class CUccEan128 : public CVel, public BarcodeCounterSettings {
 public:
     static constexpr int kLinkedPlaces = 50;
 
@@ -163,35 +158,6 @@ public:
     std::vector<std::string> m_specs;
     std::vector<std::string> m_names;
     std::vector<std::string> m_varValues;
-    std::string m_strCtStart = "1";
-    std::string m_strCtMin = "1";
-    std::string m_strCtMax = "100";
-    std::string m_strCtIncrement = "1";
-    int m_nCtRepeat = 1;
-    int m_nCtDirection = 0;
-    int m_nCtDigits = 2;
-    int m_nCtCombination = 0;
-    std::string m_strCtStatic;
-    int m_nSwCombination = 0;
-    std::string m_strSwStart = "1";
-    std::string m_strSwIncrement = "1";
-    int m_nSwRepeat = 1;
-    int m_nSwDirection = 0;
-    int m_nSwDigits = 2;
-    std::string m_strSwLetters = "A";
-    int m_nSwLetterRepeat = 1;
-    int m_nSwLetterDirection = 0;
-    int m_nRtcFormat = 0;
-    int m_nPcClockFormat = 0;
-    int m_nSource = 0;
-    int m_nSpecialFormat = 0;
-    int m_nSwRepeatLeft = 0;
-    int m_nSwLetterRepeatLeft = 0;
-    int m_nSwHigh = 0;
-    int m_nSwLow = 0;
-    int m_nSwIncHigh = 0;
-    int m_nSwIncLow = 0;
-    std::string m_strSwLettersNow;
     std::string m_strSpec;
     std::array<CVel*, kLinkedPlaces> m_linked{};
     std::string m_strFieldValue;

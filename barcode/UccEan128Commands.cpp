@@ -4,6 +4,7 @@
 // stored formats and variable data.
 #include "app/VelkApp.h"
 #include "barcode/BarcodeCommandLine.h"
+#include "barcode/BarcodeShared.h"
 #include "barcode/UccEan128.h"
 #include "label/PrinterFontMetrics.h"
 #include "platform/CFormat.h"
@@ -15,24 +16,12 @@ constexpr int kPrinterCode = 15;   // the printer's UCC/EAN-128
 constexpr int kTextFont = 7;
 } // namespace
 
-int CUccEan128::RotationCode(int rotation) const
-{
-    static const int turned[4] = {1, 2, 3, 0};
-    static const int straight[4] = {3, 0, 1, 2};
-    const int o = m_nOrientation & 3;
-    return rotation != 0 ? turned[o] : straight[o];
-}
+int CUccEan128::RotationCode(int rotation) const { return BarcodeRotationCode(m_nOrientation, rotation); }
 
 void CUccEan128::PrinterPosition(int xOffset, int yOffset, int labelRight, int labelRightAlt, int labelBottom,
-                                 int rotation, int altOrigin, int& x, int& y) const
+                             int rotation, int altOrigin, int& x, int& y) const
 {
-    if (rotation != 0) {
-        x = altOrigin ? m_rect.left - 41 : m_rect.left + xOffset;
-        y = m_rect.top + yOffset;
-    } else {
-        x = altOrigin ? labelRightAlt - m_rect.right + 42 : labelRight - m_rect.right + 41;
-        y = labelBottom - m_rect.bottom + 42;
-    }
+    BarcodePrinterPosition(m_rect, xOffset, yOffset, labelRight, labelRightAlt, labelBottom, rotation, altOrigin, x, y);
 }
 
 int CUccEan128::WriteSetupCommands(CPrinterPort& port)

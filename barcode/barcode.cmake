@@ -17,6 +17,7 @@ list(APPEND VELK_CORE_SOURCES
   BarCodeSymbol.cpp
   Gs1AiRules.cpp
   BarcodeShared.cpp
+  BarcodeCounterSettings.cpp
   UccEan128.cpp
   UccEan128Symbol.cpp
   UccEan128Commands.cpp
