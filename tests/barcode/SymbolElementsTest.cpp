@@ -167,4 +167,19 @@ TEST(SymbolElements, ReadableLines)
         << canvas.CallsStartingWith("SetTextColor")[0];
 }
 
+TEST(SymbolElements, AutomationDataIsEncodedAgain)
+{
+    ScopedBarcodeApp app;
+    CBarCode b(1);
+    b.m_nSymbology = 6;
+    b.m_nExp = 1;
+    b.m_strData = "A";
+    b.SetBounds(41, 41, 0, 0);
+    b.RebuildSymbol();
+    const int before = b.m_nElementCount;
+    b.SetData("ABC");
+    EXPECT_EQ(b.m_nElementCount, before + 20);   // two more characters with their gaps
+    EXPECT_EQ(b.m_image.GetWidth(), SymbolWidth(6, 2, 1, 1, "ABC"));
+}
+
 } // namespace

@@ -5,6 +5,8 @@
 #include "barcode/UccEan128.h"
 #include "barcode/Code128Walk.h"
 #include "label/PrinterFontMetrics.h"
+#include "label/VelkDoc.h"
+#include "platform/MessageService.h"
 #include "platform/Archive.h"
 #include "platform/CFormat.h"
 #include "platform/RecordingCanvas.h"
@@ -465,6 +467,75 @@ TEST(UccEan128Object, ScaleNamesValuesAndExports)
     a->SetData("10ABC");
     EXPECT_EQ(a->m_rect.right - a->m_rect.left, 2 * (8 * 11 + 13));
     EXPECT_EQ(a->m_image.GetWidth(), 2 * (8 * 11 + 13));
+}
+
+TEST(UccEan128Object, LabelFileRoundTripAndOldVersions)
+{
+    ScopedBarcodeApp app(14);
+    for (int version : {370, 400, 410}) {
+        CVelkDoc doc;
+        doc.m_nWidth = 800;
+        doc.m_nLength = 600;
+        doc.m_nMaxX = 799;
+        doc.m_nMaxY = 599;
+        auto* u = Object({Element(1), Element(3)}, {"04012345678901", "LOT7"}).release();
+        u->m_names = {"G", "L"};
+        u->m_strName = "GL";
+        doc.AddObject(u);
+        EXPECT_EQ(doc.FindSaveRefusal(version), 0) << version;
+        const std::string bytes = doc.LabelBytes(version);
+        CVelkDoc read;
+        Archive ar(bytes.data(), bytes.size());
+        read.ReadLabel(ar);
+        ASSERT_EQ(read.GetObjectCount(), 1u) << version;
+        auto pos = read.GetFirstObjectPosition();
+        auto* back = dynamic_cast<CUccEan128*>(read.GetNextObject(pos));
+        ASSERT_NE(back, nullptr) << version;
+        EXPECT_EQ(back->m_strData, "010401234567890110LOT7");
+        EXPECT_EQ(back->m_elements.size(), 2u);
+        EXPECT_EQ(back->m_names, version >= 400 ? (std::vector<std::string>{"G", "L"})
+                                                : (std::vector<std::string>{"GL", "GL"}));
+        EXPECT_EQ(back->m_rect, u->m_rect);
+        EXPECT_GT(back->m_nElementCount, 0);
+    }
+    CVelkDoc old;
+    old.AddObject(Gtin().release());
+    EXPECT_EQ(old.FindSaveRefusal(360), 111);
+}
+
+TEST(UccEan128Object, DialogValues)
+{
+    ScopedBarcodeApp app(14);
+    const velk::Rect label(41, 41, 841, 641);
+    auto u = Object({Element(1), Element(3, AI_KIND_VARIABLE, SOURCE_KEYBOARD, 2)}, {"04012345678901", ""});
+    u->m_names = {"G", "B"};
+    UccEan128DialogValues v = u->GetDialogValues(label, 8.0f, 8.0f);
+    EXPECT_EQ(v.expIndex, 1);
+    EXPECT_DOUBLE_EQ(v.x, 7.38);    // ceil((100 - 41) x 100 / 8) x 0.01
+    EXPECT_DOUBLE_EQ(v.height, 11.25);
+    EXPECT_EQ(v.ctMax, "100");
+    v.expIndex = 3;       // Exp. 4
+    v.height = 2.0;       // 16 dots: raised to 10 x Exp. with readable characters
+    v.elements.push_back(Element(5));
+    v.elements.back().nAI = 99;   // not its row's AI: not taken
+    v.values.push_back("x");
+    v.ctMax = "500";
+    u->TakeDialogValues(v, label, 8.0f, 8.0f);
+    EXPECT_EQ(u->m_nExp, 4);
+    EXPECT_EQ(u->m_nHeight, 40);
+    EXPECT_EQ(u->m_elements.size(), 2u);
+    EXPECT_EQ(u->m_strName, "GB");
+    EXPECT_EQ(u->m_nDataKind, DATA_VARIABLE);
+    EXPECT_EQ(u->m_strCtMax, "500");
+    EXPECT_EQ(u->m_strData, "0104012345678901" "10");
+    EXPECT_EQ(u->m_rect.left, 100);
+    EXPECT_EQ(u->m_rect.right - u->m_rect.left, u->CalcSymbolWidth());
+
+    // Without a properties dialog the object says so and changes nothing.
+    velk::ScopedMessageRecorder messages;
+    EXPECT_EQ(u->EditProperties(label, 0, 8.0f, 8.0f), 0);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("not available"), std::string::npos);
 }
 
 } // namespace
