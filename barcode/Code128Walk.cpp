@@ -36,10 +36,14 @@ public:
         if (m_out.values.empty())
             m_sum = value;
         else
-            m_sum += static_cast<long long>(m_out.values.size()) * value;
+            m_sum = (m_sum + static_cast<long long>(m_out.values.size()) * value) % (103LL << 20);
         m_out.values.push_back(value);
     }
-    void Finish() { m_out.values.push_back(static_cast<int>(((m_sum % 103) + 103) % 103)); }
+    void Finish()
+    {
+        m_out.sum = m_sum;
+        m_out.values.push_back(static_cast<int>(((m_sum % 103) + 103) % 103));
+    }
 
 private:
     Code128Symbols& m_out;

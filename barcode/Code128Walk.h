@@ -32,6 +32,9 @@ struct Code128Symbols {
     // False when a byte gives a value outside the 106 patterns: such a text
     // has no bars.
     bool valid = true;
+    // The weighted sum the check symbol is taken from (start value plus
+    // position x value), modulo 103 x 2^20 so that it stays small.
+    long long sum = 0;
 
     // Modules of the whole symbol: 11 a symbol, 13 for the stop.
     long long Modules() const { return static_cast<long long>(values.size()) * 11 + 13; }

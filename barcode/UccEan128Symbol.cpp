@@ -20,7 +20,7 @@ int CUccEan128::EncodeElements(const std::string& data)
 {
     const Code128Symbols symbols = WalkCode128(data, true);
     m_nCode128Count = static_cast<int>(symbols.values.size()) - 1;   // without the check symbol
-    m_nCode128Sum = symbols.values.empty() ? 0 : symbols.values.back();
+    m_nCode128Sum = static_cast<int>(symbols.sum);
     m_runs.clear();
     AppendCode128Runs(symbols, m_runs);
     return static_cast<int>(m_runs.size()) - 1;

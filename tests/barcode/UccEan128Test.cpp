@@ -78,6 +78,11 @@ TEST(UccEan128Symbol, WidthsAndCodeSets)
     EXPECT_EQ(u->m_rect, velk::Rect(100, 200, 368, 290));
     EXPECT_EQ(u->m_nElementCount, 11 * 6 + 7);
     EXPECT_EQ(u->m_nHandleMask, 80);
+    // 105 + 102 + 2 x 1 + 3 x 4 + 4 x 1 + 5 x 23 + 6 x 45 + 7 x 67 + 8 x 89 + 9 x 1
+    // = 1800 over START C, FNC1 and 8 pairs; the check 1800 mod 103 = 49.
+    EXPECT_EQ(u->m_nCode128Sum, 1800);
+    EXPECT_EQ(u->m_nCode128Count, 10);
+    EXPECT_EQ(WalkCode128(u->m_strData, true).values.back(), 49);
     // "10ABC" starts in code set B: START B, FNC1, 1, 0, A, B, C, check.
     EXPECT_EQ(WalkCode128("10ABC", true).values.front(), C128_START_B);
     EXPECT_EQ(WalkCode128("10ABC", true).values.size(), 8u);
