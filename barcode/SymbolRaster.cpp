@@ -24,6 +24,11 @@ void RenderRuns(velk::CRasterImage& image, int width, int height, const std::vec
         height = std::max<long long>(height, along);
     else
         width = std::max<long long>(width, along);
+    // A rectangle no label can hold (a damaged file) gets no picture rather
+    // than gigabytes of one.
+    constexpr long long kMaxPixels = 1LL << 24;
+    if (static_cast<long long>(width) * height > kMaxPixels)
+        width = height = 0;
     image.Create(width, height);
     if (image.IsEmpty() || width == 0 || height == 0)
         return;

@@ -22,7 +22,7 @@ constexpr velk::RasterPixel kSymbolWhite = velk::MakeRasterPixel(255, 255, 255);
 // Orientation 0: first to last from x = 0, rows 0..height - band - 1;
 // 1: first to last from y = 0, columns band..width - 1; 2: last to first
 // from x = 0, rows band..height - 1; 3: last to first from y = 0, columns
-// 0..width - band - 1.
+// 0..width - band - 1. A picture of more than 2^24 pixels is left empty.
 void RenderRuns(velk::CRasterImage& image, int width, int height, const std::vector<unsigned char>& runs,
                 size_t count, int exp, int orientation, int band, velk::RasterPixel bar);
 

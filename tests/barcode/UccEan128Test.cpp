@@ -402,6 +402,17 @@ TEST(UccEan128Record, RecordsOutsideTheRulesAreRefused)
         CUccEan128 back;
         EXPECT_THROW(back.Serialize(in), ArchiveException) << pos;
     }
+    // A rectangle of 60000 x 60000 dots loads but gets no picture.
+    {
+        std::string huge = one(1, 1, 0, 0, 0);
+        const size_t rectAt = 2 + 2 + 2 + 1 + u->m_strData.size() + 2 + 2;
+        huge.replace(rectAt, 8, W(100) + W(100) + W(60100) + W(60100));
+        Archive in(huge.data(), huge.size());
+        CUccEan128 back;
+        back.Serialize(in);
+        EXPECT_EQ(back.m_rect, velk::Rect(100, 100, 60100, 60100));
+        EXPECT_EQ(back.m_image.GetWidth(), 0);
+    }
     EXPECT_NO_THROW({
         const std::string ok = one(1, 1, 0, 0, 0);
         Archive in(ok.data(), ok.size());
