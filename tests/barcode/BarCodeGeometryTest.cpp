@@ -317,4 +317,35 @@ TEST(BarCodeDraw, ImageAndReadableLine)
     }
 }
 
+TEST(BarCodeDraw, ReadableLineInTheFourOrientations)
+{
+    // "ABC" at Exp. 2 along 194 dots: c = (194 - 3 x 12) / 2 = 79.
+    struct Case {
+        int orientation;
+        Rect rect;
+        const char* stretch;
+    };
+    const Case cases[] = {
+        {0, Rect(100, 300, 294, 390), "StretchMonoLayer 0,0,18,8 179,374 36,16 0"},
+        {1, Rect(100, 300, 190, 494), "StretchMonoLayer 0,0,8,18 115,415 -16,-36 0"},
+        {2, Rect(100, 300, 294, 390), "StretchMonoLayer 0,0,18,8 214,315 -36,-16 0"},
+        {3, Rect(100, 300, 190, 494), "StretchMonoLayer 0,0,8,18 174,379 16,36 0"},
+    };
+    for (const Case& c : cases) {
+        auto b = Code39("ABC", 2);
+        b->m_nOrientation = c.orientation;
+        b->m_rect = c.rect;
+        b->RebuildSymbol();
+        RecordingCanvas canvas;
+        b->Draw(canvas, 100);
+        EXPECT_EQ(canvas.CallsStartingWith("StretchMonoLayer"), (std::vector<std::string>{c.stretch}))
+            << c.orientation;
+        if (c.orientation % 2 == 1) {
+            // One character a cell row, from the last to the first.
+            EXPECT_EQ(canvas.CallsStartingWith("| TextOut"),
+                      (std::vector<std::string>{"| TextOut 0,0 C", "| TextOut 0,6 B", "| TextOut 0,12 A"}));
+        }
+    }
+}
+
 } // namespace
