@@ -1,7 +1,9 @@
 #include "barcode/BarCode.h"
 
 #include "app/VelkApp.h"
+#include "barcode/BarcodeShared.h"
 #include "barcode/BarcodeSymbologies.h"
+#include "barcode/Gs1AiRules.h"
 #include "label/ObjectArchive.h"
 #include "label/SoftwareCounter.h"
 #include "label/TimeText.h"
@@ -48,39 +50,7 @@ std::string FitToDigits(const std::string& text, int digits)
     return velk::FitCounterNumber(text, CounterWidth(digits));
 }
 
-// The value of the decimal digits at the start of the text, kept below
-// 100000000 (the digits above are dropped), for either half.
-int LeadingDecimalValue(const std::string& text, bool)
-{
-    long long value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            break;
-        value = (value * 10 + (c - '0')) % velk::kCounterHalf;
-    }
-    return static_cast<int>(value);
-}
-
 bool IsVertical(int orientation) { return orientation == 1 || orientation == 3; }
-
-bool HasReadableDigitBand(int row)
-{
-    return row == SYMB_EAN13 || row == SYMB_EAN13_CHECK || row == SYMB_EAN13_ADDON5 || row == SYMB_EAN13_ADDON2;
-}
-
-// The GS1 modulo-10 check digit, weights 3 and 1 from the rightmost digit
-// (a character that is no digit counts as 0).
-char Gs1CheckDigit(const std::string& digits)
-{
-    int sum = 0;
-    int weight = 3;
-    for (size_t i = digits.size(); i-- > 0;) {
-        const char c = digits[i];
-        sum += (c >= '0' && c <= '9' ? c - '0' : 0) * weight;
-        weight = 4 - weight;
-    }
-    return static_cast<char>('0' + (10 - sum % 10) % 10);
-}
 
 std::string LastChars(const std::string& text, size_t n)
 {
@@ -126,21 +96,7 @@ void CBarCode::SetIndexDefaults(int index)
     m_nHeight = 90;
     m_bSpecSet = 0;
     m_nFieldNo = 0;
-    m_counter = PrinterCounterFields();
-    m_nSwCombination = 0;
-    m_strSwStart = "1";
-    m_strSwIncrement = "1";
-    m_nSwRepeat = 1;
-    m_nSwDirection = 0;
-    m_nSwDigits = 2;
-    m_strSwLetters = "A";
-    m_nSwLetterRepeat = 1;
-    m_nSwLetterDirection = 0;
-    m_nRtcFormat = 0;
-    m_nPcClockFormat = 0;
-    m_nSource = SOURCE_KEYBOARD;
-    m_nSpecialFormat = 0;
-    m_strSwLettersNow.clear();
+    ResetCounterSettings();
     m_strSpec.clear();
     m_linked.fill(nullptr);
     m_strFieldValue.clear();
@@ -180,28 +136,7 @@ void CBarCode::Serialize(Archive& ar)
         ar.WriteString(m_strName);
         ar.WriteWordOf(m_nDataKind);
         ar.WriteWordOf(m_bNotPrintable);
-        ar.WriteString(m_counter.start);
-        ar.WriteString(m_counter.minimum);
-        ar.WriteString(m_counter.maximum);
-        ar.WriteString(m_counter.increment);
-        ar.WriteWordOf(m_counter.repeat);
-        ar.WriteWordOf(m_counter.direction);
-        ar.WriteWordOf(m_counter.digits);
-        ar.WriteWordOf(m_counter.format);
-        ar.WriteString(m_counter.fixedText);
-        ar.WriteWordOf(m_nSwCombination);
-        ar.WriteString(m_strSwStart);
-        ar.WriteString(m_strSwIncrement);
-        ar.WriteWordOf(m_nSwRepeat);
-        ar.WriteWordOf(m_nSwDirection);
-        ar.WriteWordOf(m_nSwDigits);
-        ar.WriteString(m_strSwLetters);
-        ar.WriteWordOf(m_nSwLetterRepeat);
-        ar.WriteWordOf(m_nSwLetterDirection);
-        ar.WriteWordOf(m_nPcClockFormat);
-        ar.WriteWordOf(m_nRtcFormat);
-        ar.WriteWordOf(m_nSource);
-        ar.WriteWordOf(m_nSpecialFormat);
+        SerializeCounterSettings(ar);
     } else {
         const int version = theApp.m_nLoadVersion;
         const bool oldest = version == kLoadVersionOld || version == kLoadVersionNone;
@@ -230,28 +165,7 @@ void CBarCode::Serialize(Archive& ar)
             ar.String(m_strName);
             ar.Word(m_nDataKind);
             ar.Word(m_bNotPrintable);
-            ar.String(m_counter.start);
-            ar.String(m_counter.minimum);
-            ar.String(m_counter.maximum);
-            ar.String(m_counter.increment);
-            ar.Word(m_counter.repeat);
-            ar.Word(m_counter.direction);
-            ar.Word(m_counter.digits);
-            ar.Word(m_counter.format);
-            ar.String(m_counter.fixedText);
-            ar.Word(m_nSwCombination);
-            ar.String(m_strSwStart);
-            ar.String(m_strSwIncrement);
-            ar.Word(m_nSwRepeat);
-            ar.Word(m_nSwDirection);
-            ar.Word(m_nSwDigits);
-            ar.String(m_strSwLetters);
-            ar.Word(m_nSwLetterRepeat);
-            ar.Word(m_nSwLetterDirection);
-            ar.Word(m_nPcClockFormat);
-            ar.Word(m_nRtcFormat);
-            ar.Word(m_nSource);
-            ar.Word(m_nSpecialFormat);
+            SerializeCounterSettings(ar);
         }
         CheckRecord();
         SetHandleMaskByOrientation();
@@ -355,7 +269,12 @@ std::string CBarCode::GetVariableSpec() { return m_strSpec; }
 int CBarCode::GetSymbology() { return m_nSymbology; }
 std::string CBarCode::GetData() { return m_strData; }
 int CBarCode::GetDataLength() { return static_cast<int>(std::min<size_t>(m_strData.size(), INT_MAX)); }
-void CBarCode::SetData(const std::string& data) { m_strData = data; }
+void CBarCode::SetData(const std::string& data)
+{
+    m_strData = data;
+    SetBounds(m_rect.left, m_rect.top, m_rect.right, m_rect.bottom);
+    RebuildSymbol();
+}
 
 std::string CBarCode::SpecialFormatText(int format)
 {
@@ -399,47 +318,16 @@ std::string CBarCode::ComposeData()
 
 std::string CBarCode::AddSsccCheckDigit(const std::string& digits)
 {
-    return "00" + digits + Gs1CheckDigit(digits);
+    return "00" + digits + Gs1CheckChar(digits);
 }
 
-void CBarCode::IncrementSscc()
-{
-    const size_t last = std::min<size_t>(m_strData.size(), 17);
-    for (size_t i = last; i-- > 0;) {
-        char& c = m_strData[i];
-        ++c;
-        if (c > '9')
-            c = '0';
-        else if (c < '0')
-            c = '9';
-        else
-            break;
-    }
-}
+void CBarCode::IncrementSscc() { IncrementDigitRun(m_strData, 0, 17); }
 
 // ---------------------------------------------------------------- software counter
 
-void CBarCode::ResetCounter()
-{
-    m_nSwRepeatLeft = m_nSwRepeat;
-    m_nSwLetterRepeatLeft = m_nSwLetterRepeat;
-    velk::SplitCounterHalves(m_strSwStart, m_nSwHigh, m_nSwLow, LeadingDecimalValue);
-    velk::SplitCounterHalves(m_strSwIncrement, m_nSwIncHigh, m_nSwIncLow, LeadingDecimalValue);
-    m_strSwLettersNow = m_strSwLetters;
-}
+void CBarCode::ResetCounter() { ResetSoftwareCounter(); }
 
-void CBarCode::StepCounter()
-{
-    // A step is due when the labels left run out; a "Mod." of 0 or less
-    // steps on every label. The letters step only in direction 0 (up) and
-    // 1 (down).
-    if (velk::CounterStepDue(m_nSwLetterRepeatLeft, m_nSwLetterRepeat)) {
-        if (m_nSwLetterDirection == 0 || m_nSwLetterDirection == 1)
-            velk::StepCounterLetters(m_strSwLettersNow, m_nSwLetterDirection == 0);
-    }
-    if (velk::CounterStepDue(m_nSwRepeatLeft, m_nSwRepeat))
-        velk::StepCounterValue(m_nSwHigh, m_nSwLow, m_nSwIncHigh, m_nSwIncLow, m_nSwDirection);
-}
+void CBarCode::StepCounter() { StepSoftwareCounter(); }
 
 std::string CBarCode::SoftwareCounterValue() const
 {
@@ -554,21 +442,7 @@ bool CBarCode::IsSizedByDragging() { return false; }
 
 void CBarCode::ConstrainResize(velk::Rect& proposed, const velk::Rect& previous)
 {
-    if (IsVertical(m_nOrientation)) {
-        const int width = proposed.right - proposed.left;
-        if (width < 20 || width >= 1000) {
-            proposed.left = previous.left;
-            proposed.right = previous.right;
-        }
-        m_nHeight = proposed.right - proposed.left;
-    } else {
-        const int height = proposed.bottom - proposed.top;
-        if (height < 20 || height >= 1000) {
-            proposed.top = previous.top;
-            proposed.bottom = previous.bottom;
-        }
-        m_nHeight = proposed.bottom - proposed.top;
-    }
+    ConstrainBarHeight(proposed, previous, IsVertical(m_nOrientation), m_nHeight);
 }
 
 void CBarCode::Scale(double fx, double fy)
@@ -629,20 +503,7 @@ BarCodeDialogValues CBarCode::GetDialogValues(const velk::Rect& label, int offse
     v.dataKind = m_nDataKind;
     v.name = m_strName;
     v.notPrintable = m_bNotPrintable;
-    v.counter = m_counter;
-    v.swCombination = m_nSwCombination;
-    v.swStart = m_strSwStart;
-    v.swIncrement = m_strSwIncrement;
-    v.swLetters = m_strSwLetters;
-    v.swRepeat = m_nSwRepeat;
-    v.swDirection = m_nSwDirection;
-    v.swDigits = m_nSwDigits;
-    v.swLetterRepeat = m_nSwLetterRepeat;
-    v.swLetterDirection = m_nSwLetterDirection;
-    v.rtcFormat = m_nRtcFormat;
-    v.pcClockFormat = m_nPcClockFormat;
-    v.specialFormat = m_nSpecialFormat;
-    v.source = m_nSource;
+    GetCounterDialogFields(v);
     return v;
 }
 
@@ -664,20 +525,7 @@ void CBarCode::TakeDialogValues(const BarCodeDialogValues& v, const velk::Rect& 
     m_nDataKind = v.dataKind;
     m_strName = v.name;
     m_bNotPrintable = v.notPrintable;
-    m_counter = v.counter;
-    m_nSwCombination = v.swCombination;
-    m_strSwStart = v.swStart;
-    m_strSwIncrement = v.swIncrement;
-    m_strSwLetters = v.swLetters;
-    m_nSwRepeat = v.swRepeat;
-    m_nSwDirection = v.swDirection;
-    m_nSwDigits = v.swDigits;
-    m_nSwLetterRepeat = v.swLetterRepeat;
-    m_nSwLetterDirection = v.swLetterDirection;
-    m_nRtcFormat = v.rtcFormat;
-    m_nPcClockFormat = v.pcClockFormat;
-    m_nSpecialFormat = v.specialFormat;
-    m_nSource = v.source;
+    TakeCounterDialogFields(v);
     if (m_nSymbology == SYMB_SSCC)
         m_bReadable = 0;
     const float heightAxis = IsVertical(m_nOrientation) ? dotsPerMmX : dotsPerMmY;
@@ -697,142 +545,32 @@ int CBarCode::EditProperties(const velk::Rect& label, int offset, float dotsPerM
     return RunVelPropertyDialog(*this, label, offset, dotsPerMmX, dotsPerMmY) == 1 ? 1 : 0;
 }
 
-void CBarCode::RebuildSymbol()
-{
-    // The screen encoders fill the elements; until a symbol has been
-    // encoded the object shows its frame and its readable text.
-    m_elements.clear();
-}
-
 // ---------------------------------------------------------------- exports
 
-void CBarCode::ExportDataLine(std::string& file)
-{
-    if (m_nDataKind == DATA_FIXED || m_nDataKind == DATA_SPECIAL)
-        file += "BF,";
-    else if (m_nDataKind == DATA_VARIABLE)
-        file += "BV,";
-    file += "\"" + m_strName + "\",";
-    file += "\"" + m_strData + "\",";
-    file += velk::FormatC("%03i", GetDataLength());
-    file += "\r\n";
-}
+void CBarCode::ExportDataLine(std::string& file) { AppendBarcodeDataLine(file, m_nDataKind, m_strName, m_strData); }
 
 void CBarCode::ExportDescriptionLine(std::string& file, int xOffset, int yOffset, int, int labelRight, int,
                                      int labelRightAlt, int labelBottom, int rotation, float dotsPerMmX,
                                      float dotsPerMmY, int altOrigin)
 {
-    if (m_nDataKind == DATA_FIXED || m_nDataKind == DATA_SPECIAL)
-        file += "4,";
-    else if (m_nDataKind == DATA_VARIABLE)
-        file += "5,";
-    file += velk::FormatC("%i,", m_nSymbology);
-    if (m_nDataKind == DATA_VARIABLE) {
-        file += velk::FormatC("%i,", m_nFieldNo);
-        file += "\"" + m_strSpec + "\",";
-    }
-    file += "\"" + m_strData + "\",";
     int x, y;
     PrinterPosition(xOffset, yOffset, labelRight, labelRightAlt, labelBottom, rotation, altOrigin, x, y);
-    const int w = m_rect.right - m_rect.left;
-    const int h = m_rect.bottom - m_rect.top;
-    file += velk::FormatC("%.2f,%.2f,%.2f,%.2f,", MillimetresOfDots(x, dotsPerMmX),
-                          MillimetresOfDots(y, dotsPerMmY), MillimetresOfDots(x + w, dotsPerMmX),
-                          MillimetresOfDots(y + h, dotsPerMmY));
-    file += velk::FormatC("%.2f,",
-                          MillimetresOfDots(m_nHeight, IsVertical(m_nOrientation) ? dotsPerMmX : dotsPerMmY));
-    file += velk::FormatC("%i,%i,%i,", m_nExp, m_nWide, m_nNarrow);
-    file += velk::FormatC("%i,", RotationCode(rotation));
-    file += velk::FormatC("%i;", m_bReadable);
-    file += "\r\n";
-}
-
-// ---------------------------------------------------------------- drawing
-
-int CBarCode::Draw(velk::Canvas& dc, int)
-{
-    const velk::ColorRef colour = m_bNotPrintable ? velk::MakeRgb(192, 192, 192) : velk::MakeRgb(0, 0, 0);
-    const velk::Rect& r = m_rect;
-    const int E = m_nExp;
-    dc.Save();
-    dc.SetPen(colour, 1, velk::PS_SOLID);
-    dc.SetNullBrush();
-    dc.Rectangle(r);
-
-    const bool sscc = m_nSymbology == SYMB_SSCC;
-    if (m_bReadable || sscc) {
-        // The readable line in the printer's screen font, 6 x 8 dots a
-        // character at Exp. 1, in the band beside the bars.
-        const int escapements[4] = {0, 900, 1800, 2700};
-        const int o = m_nOrientation & 3;
-        velk::FontSpec font;
-        font.face = "Velk STANDARD";
-        font.height = 8 * E;
-        font.width = 6 * E;
-        font.escapement = escapements[o];
-        dc.SetFont(font);
-        dc.SetTextColor(colour);
-        dc.SetBkTransparent(true);
-
-        std::string text = m_strData;
-        std::string firstDigit;
-        if (sscc) {
-            text = "(00)" + LastChars(AddSsccCheckDigit(m_strData), 18);
-        } else {
-            switch (m_nSymbology) {
-            case SYMB_2OF5_INTERLEAVED:
-                if (text.size() % 2 == 1)
-                    text = "0" + text;
-                break;
-            case SYMB_EAN13_CHECK:
-            case SYMB_EAN8_CHECK:
-            case SYMB_UPC_A:
-                text += Gs1CheckDigit(text);
-                break;
-            case SYMB_2OF5_INTERLEAVED_CHECK:
-                text += Gs1CheckDigit(text);
-                if (text.size() % 2 == 1)
-                    text = "0" + text;
-                break;
-            default:
-                break;
-            }
-            if (HasReadableDigitBand(m_nSymbology) && !text.empty()) {
-                firstDigit = text.substr(0, 1);
-                const size_t shown = m_nSymbology == SYMB_EAN13_ADDON5   ? 17
-                                     : m_nSymbology == SYMB_EAN13_ADDON2 ? 14
-                                                                         : 12;
-                text = LastChars(text, shown);
-            }
-        }
-
-        const long long n = static_cast<long long>(text.size());
-        const int k = HasReadableDigitBand(m_nSymbology) ? 8 : 0;
-        const int along = IsVertical(o) ? r.bottom - r.top : r.right - r.left;
-        const int c = sscc ? 0 : static_cast<int>((along - n * 6 * E) / 2);
-        const int length = sscc ? 132 * E : 0;
-        switch (o) {
-        case 0:
-            dc.TextOut(r.left + c + k, r.bottom - 8 * E, text);
-            break;
-        case 1:
-            dc.TextOut(r.left, sscc ? r.top + length : r.bottom - c + k, text);
-            break;
-        case 2:
-            dc.TextOut(sscc ? r.right : r.right - c - k, r.top + 8 * E, text);
-            break;
-        default:
-            dc.TextOut(r.right, sscc ? r.bottom - length : r.top + c - k, text);
-            break;
-        }
-        if (!firstDigit.empty()) {
-            const velk::Point cell[4] = {{r.left, r.bottom - 8 * E},
-                                         {r.left, r.top + 6 * E},
-                                         {r.right, r.top + 8 * E},
-                                         {r.right, r.bottom - 6 * E}};
-            dc.TextOut(cell[o].x, cell[o].y, firstDigit);
-        }
-    }
-    dc.Restore();
-    return -1;
+    BarcodeDescription d;
+    d.dataKind = m_nDataKind;
+    d.symbology = m_nSymbology;
+    d.fieldNo = m_nFieldNo;
+    d.spec = m_strSpec;
+    d.data = m_strData;
+    d.x = x;
+    d.y = y;
+    d.width = m_rect.right - m_rect.left;
+    d.height = m_rect.bottom - m_rect.top;
+    d.barHeight = m_nHeight;
+    d.vertical = IsVertical(m_nOrientation);
+    d.exp = m_nExp;
+    d.wide = m_nWide;
+    d.narrow = m_nNarrow;
+    d.rotationCode = RotationCode(rotation);
+    d.readable = m_bReadable;
+    AppendBarcodeDescriptionLine(file, d, dotsPerMmX, dotsPerMmY);
 }

@@ -19,8 +19,9 @@
 // The printer commands are in BarCodeCommands.cpp.
 #pragma once
 
-#include "label/CounterFields.h"
+#include "barcode/BarcodeCounterSettings.h"
 #include "label/Vel.h"
+#include "raster/RasterImage.h"
 
 #include <array>
 #include <string>
@@ -30,7 +31,7 @@ struct VelClassInfo;
 
 // What the properties dialog shows and edits (positions, extents and the
 // height in millimetres; the element widths and Exp. as list positions).
-struct BarCodeDialogValues {
+struct BarCodeDialogValues : BarcodeCounterDialogFields {
     int symbology = 0;
     int wideIndex = 1;          // wide - 1
     int narrowIndex = 0;        // narrow - 1
@@ -47,16 +48,11 @@ struct BarCodeDialogValues {
     int dataKind = 0;
     std::string name;
     int notPrintable = 0;
-    PrinterCounterFields counter;
-    int swCombination = 0;
-    std::string swStart, swIncrement, swLetters;
-    int swRepeat = 1, swDirection = 0, swDigits = 2, swLetterRepeat = 1, swLetterDirection = 0;
-    int rtcFormat = 0, pcClockFormat = 0, specialFormat = 0, source = 0;
 };
 
 // Millimetres of dot values: MillimetresOfDots (label/Units.h).
 
-class CBarCode : public CVel {
+class CBarCode : public CVel, public BarcodeCounterSettings {
 public:
     static constexpr int kLinkedPlaces = 50;
 
@@ -165,6 +161,15 @@ public:
 
     // Encodes and renders the screen symbol again after a change.
     void RebuildSymbol();
+    // The screen encoder (BarCodeSymbol.cpp): the elements of the row's
+    // symbol into m_elements, check characters appended to data; returns the
+    // index of the last element (-1: the data draws no bars).
+    int EncodeElements(int symbology, int wide, int narrow, std::string& data);
+    // Paints elements 0..count - 1 into m_image.
+    void RenderSymbol(int count);
+    // The text of the readable line (check digits added, the first EAN-13
+    // digit taken apart into firstDigit).
+    std::string ReadableText(std::string& firstDigit);
 
     // ---- members ----
     int m_nSymbology = 0;
@@ -177,34 +182,15 @@ public:
     int m_nHeight = 90;
     int m_bSpecSet = 0;
     int m_nFieldNo = 0;
-    PrinterCounterFields m_counter;   // the printer counter (kind 3)
-    int m_nSwCombination = 0;    // 0 N, 1 A, 2 N+A, 3 A+N
-    std::string m_strSwStart = "1";
-    std::string m_strSwIncrement = "1";
-    int m_nSwRepeat = 1;
-    int m_nSwDirection = 0;      // 0 Up, 1 Down, 2 Stopped
-    int m_nSwDigits = 2;         // digits - 1
-    std::string m_strSwLetters = "A";
-    int m_nSwLetterRepeat = 1;
-    int m_nSwLetterDirection = 0;
-    int m_nRtcFormat = 0;
-    int m_nPcClockFormat = 0;
-    int m_nSource = 0;           // DataSource of a variable barcode
-    int m_nSpecialFormat = 0;
-    // Run state of the software counter (ResetCounter to the end of a run).
-    int m_nSwRepeatLeft = 0;
-    int m_nSwLetterRepeatLeft = 0;
-    int m_nSwHigh = 0;           // digits above the last eight
-    int m_nSwLow = 0;            // the last eight digits
-    int m_nSwIncHigh = 0;
-    int m_nSwIncLow = 0;
-    std::string m_strSwLettersNow;
     std::string m_strSpec;
     std::array<CVel*, kLinkedPlaces> m_linked{};
     std::string m_strFieldValue;
     // Bar and space widths of the last encoding (bars at even indexes); as
     // long as the symbol needs.
     std::vector<unsigned char> m_elements;
+    int m_nElementCount = 0;
+    velk::CRasterImage m_image;       // the symbol at 100 %
+    velk::CRasterImage m_zoomImage;   // m_image resampled for the view's zoom
 
 private:
     void SetIndexDefaults(int index);

@@ -9,6 +9,8 @@
 #include "app/PrinterModels.h"
 #include "app/VelkApp.h"
 #include "barcode/BarCode.h"
+#include "barcode/BarcodeCommandLine.h"
+#include "barcode/BarcodeShared.h"
 #include "barcode/BarcodeSymbologies.h"
 #include "port/PrinterPort.h"
 #include "platform/CFormat.h"
@@ -16,28 +18,16 @@
 
 #include <algorithm>
 
+using namespace barcode_commands;
+
 namespace {
-
-
-void Send(CPrinterPort& port, std::string line)
-{
-    line += "\r\n";
-    port.WriteString(line);
-}
-
 
 } // namespace
 
-int CBarCode::RotationCode(int rotation) const
-{
-    static const int turned[4] = {1, 2, 3, 0};
-    static const int straight[4] = {3, 0, 1, 2};
-    const int o = m_nOrientation & 3;
-    return rotation != 0 ? turned[o] : straight[o];
-}
+int CBarCode::RotationCode(int rotation) const { return BarcodeRotationCode(m_nOrientation, rotation); }
 
 void CBarCode::PrinterPosition(int xOffset, int yOffset, int labelRight, int labelRightAlt, int labelBottom,
-                               int rotation, int altOrigin, int& x, int& y) const
+                             int rotation, int altOrigin, int& x, int& y) const
 {
     const velk::Point p = velk::ObjectPrinterPosition(m_rect, xOffset, yOffset, labelRight, labelRightAlt,
                                                       labelBottom, rotation, altOrigin);

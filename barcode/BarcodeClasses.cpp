@@ -1,6 +1,7 @@
 // The registration of the barcode classes with the label-object registry,
 // and the services through which the label document reaches them.
 #include "barcode/BarCode.h"
+#include "barcode/UccEan128.h"
 #include "label/BarcodeServices.h"
 #include "label/ObjectArchive.h"
 
@@ -43,20 +44,27 @@ public:
 
     std::string ComposeData(CVel& object) override
     {
-        CBarCode* barcode = dynamic_cast<CBarCode*>(&object);
-        return barcode ? barcode->ComposeData() : object.GetData();
+        if (CBarCode* barcode = dynamic_cast<CBarCode*>(&object))
+            return barcode->ComposeData();
+        if (CUccEan128* ucc = dynamic_cast<CUccEan128*>(&object))
+            return ucc->ComposeData();
+        return object.GetData();
     }
 
     void SetData(CVel& object, const std::string& data) override
     {
         if (CBarCode* barcode = dynamic_cast<CBarCode*>(&object))
             barcode->SetData(data);
+        else if (CUccEan128* ucc = dynamic_cast<CUccEan128*>(&object))
+            ucc->SetData(data);
     }
 
     void UpdateExtent(CVel& object) override
     {
         if (CBarCode* barcode = dynamic_cast<CBarCode*>(&object))
             barcode->UpdateExtent();
+        else if (CUccEan128* ucc = dynamic_cast<CUccEan128*>(&object))
+            ucc->UpdateExtent();
     }
 
     // The GS1 DataBar class is not built yet.
@@ -83,5 +91,6 @@ void RegisterBarcodeClasses()
 {
     static BarcodeServices services;
     VelClassRegistry::Instance().Register(*CBarCode::ClassInfo());
+    VelClassRegistry::Instance().Register(*CUccEan128::ClassInfo());
     SetBarcodeServices(&services);
 }

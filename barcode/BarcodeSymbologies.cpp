@@ -1,6 +1,8 @@
 #include "barcode/BarcodeSymbologies.h"
 
 #include "app/PrinterModels.h"
+#include "barcode/Code128Walk.h"
+
 #include "platform/CFormat.h"
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"
@@ -59,81 +61,8 @@ constexpr SymbologyInfo kTable[kSymbologyCount] = {
     {"CODE 93", 41, 1, 99, CHARS_CODE39},
 };
 
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool IsLower(unsigned char c) { return c >= 'a' && c <= 'z'; }
-
-// The length of the run of digits that starts at each position.
-std::vector<size_t> DigitRuns(const std::string& text)
-{
-    std::vector<size_t> runs(text.size() + 1, 0);
-    for (size_t i = text.size(); i-- > 0;)
-        runs[i] = IsDigit(static_cast<unsigned char>(text[i])) ? runs[i + 1] + 1 : 0;
-    return runs;
-}
-
-// The byte at pos, or NUL past the end (a NUL is neither a lowercase letter
-// nor a character of 32 and above).
-unsigned char At(const std::string& text, size_t pos)
-{
-    return pos < text.size() ? static_cast<unsigned char>(text[pos]) : 0;
-}
-
-int64_t Code128Modules(const std::string& s, bool withFnc1)
-{
-    enum Set { A, B, C };
-    const std::vector<size_t> runs = DigitRuns(s);
-    Set set = runs[0] >= 4 ? C : B;
-    for (size_t i = 0; i + 1 < s.size(); ++i)
-        if (At(s, i) < 32 && IsLower(At(s, i + 1)))
-            set = A;
-    const Set fallback = set == A ? A : B;
-
-    int64_t count = withFnc1 ? 22 : 11;
-    size_t i = 0;
-    while (i < s.size()) {
-        const unsigned char c = At(s, i);
-        const size_t d = runs[i];
-        if (set == C) {
-            count += 11;
-            if (c == 134)
-                i += 1;
-            else if (IsDigit(c) && d != 1)
-                i += 2;
-            else
-                set = fallback;
-        } else if (d >= 4) {
-            if (d % 2 == 1) {
-                count += 11;
-                i += 1;
-            }
-            count += 11;
-            set = C;
-        } else if (set == B) {
-            if (c >= 32) {
-                count += 11;
-                i += 1;
-            } else if (IsLower(At(s, i + 1)) && At(s, i + 2) < 32) {
-                count += 22;
-                i += 1;
-            } else {
-                count += 11;
-                set = A;
-            }
-        } else {
-            if (!IsLower(c)) {
-                count += 11;
-                i += 1;
-            } else if (At(s, i + 1) < 32 && IsLower(At(s, i + 2))) {
-                count += 22;
-                i += 1;
-            } else {
-                count += 11;
-                set = B;
-            }
-        }
-    }
-    return count + 24;
-}
+// One walk gives the bars of the screen symbol and this width.
+int64_t Code128Modules(const std::string& s, bool withFnc1) { return WalkCode128(s, withFnc1).Modules(); }
 
 int ClampToInt(int64_t v) { return v > INT_MAX ? INT_MAX : static_cast<int>(v); }
 
@@ -148,6 +77,11 @@ int SymbologyPrinterCode(int row, int modelCode)
     if (row == SYMB_CODE32 && velk::IsOldCommandSetModel(modelCode))
         return 15;
     return kTable[row].printerCode;
+}
+
+bool HasReadableDigitBand(int row)
+{
+    return row == SYMB_EAN13 || row == SYMB_EAN13_CHECK || row == SYMB_EAN13_ADDON5 || row == SYMB_EAN13_ADDON2;
 }
 
 int SymbologyListCount(int modelCode)

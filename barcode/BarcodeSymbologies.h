@@ -93,6 +93,10 @@ int Code128ModuleCount(const std::string& oemText, bool withFnc1);
 // 0 for a row outside the table or a magnification below 1.
 int SymbolWidth(int row, int wide, int narrow, int exp, const std::string& data);
 
+// The EAN-13 rows (2, 3, 32, 33), whose first readable digit stands apart
+// beside the bars.
+bool HasReadableDigitBand(int row);
+
 // Texts of the barcode object.
 enum BarcodeText : int {
     IDS_BARCODE_BAD_CHARACTER = 57,     // "Invalid character in DATA field"

@@ -169,6 +169,14 @@ public:
     // Stretches the source rectangle of the image (picture coordinates, rows
     // counted from the top) onto the destination rectangle.
     virtual void DrawImage(const Rect& dest, const ImageView& image, const Rect& source) = 0;
+    // Draws the whole image one image pixel on one device pixel, its
+    // top-left corner at the device pixel that (x, y) maps to, whatever
+    // scale the canvas applies; never rescaled or smoothed. This fallback,
+    // for canvases without a scale, is DrawImage at the image's own size.
+    virtual void DrawImageUnscaled(int x, int y, const ImageView& image)
+    {
+        DrawImage(Rect(x, y, x + image.width, y + image.height), image, Rect(0, 0, image.width, image.height));
+    }
 
     virtual void Save() = 0;
     virtual void Restore() = 0;

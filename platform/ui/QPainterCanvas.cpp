@@ -10,6 +10,7 @@
 #include <QPolygon>
 #include <QTransform>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace velk {
@@ -319,6 +320,22 @@ void QPainterCanvas::DrawImage(const Rect& dest, const ImageView& image, const R
     Rect d = dest;
     m_painter.drawImage(QRect(d.left, d.top, d.Width(), d.Height()), img,
                         QRect(source.left, source.top, source.Width(), source.Height()));
+}
+
+void QPainterCanvas::DrawImageUnscaled(int x, int y, const ImageView& image)
+{
+    if (!image.pixels || image.width <= 0 || image.height <= 0)
+        return;
+    QImage img(reinterpret_cast<const uchar*>(image.pixels), image.width, image.height, image.stride * 4,
+               QImage::Format_RGB32);
+    if (image.bottomUp)
+        img = img.mirrored(false, true);
+    const QPointF corner = m_painter.transform().map(QPointF(x, y));
+    m_painter.save();
+    m_painter.resetTransform();
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    m_painter.drawImage(QPoint(static_cast<int>(std::floor(corner.x())), static_cast<int>(std::floor(corner.y()))), img);
+    m_painter.restore();
 }
 
 void QPainterCanvas::Save()

@@ -41,6 +41,7 @@ public:
     void TextOut(int x, int y, const std::string& text) override;
     Size GetTextExtent(const std::string& text) override;
     void DrawImage(const Rect& dest, const ImageView& image, const Rect& source) override;
+    void DrawImageUnscaled(int x, int y, const ImageView& image) override;
     void Save() override;
     void Restore() override;
     void SetClipRect(const Rect& r) override;

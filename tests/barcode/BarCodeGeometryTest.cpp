@@ -243,23 +243,26 @@ TEST(BarCodeExport, DescriptionLines)
     }
 }
 
-TEST(BarCodeDraw, FrameAndReadableText)
+TEST(BarCodeDraw, ImageAndReadableLine)
 {
     {
         auto bOwner = Code39("ABC", 2);
-    CBarCode& b = *bOwner;
+        CBarCode& b = *bOwner;
+        b.SetBounds(100, 300, 0, 0);
         b.m_rect = Rect(100, 300, 294, 390);
+        b.RebuildSymbol();
         RecordingCanvas canvas;
         EXPECT_EQ(b.Draw(canvas, 100), -1);
-        ASSERT_EQ(canvas.CallsStartingWith("Rectangle").size(), 1u);
-        EXPECT_EQ(canvas.CallsStartingWith("Rectangle")[0], "Rectangle 100,300,294,390");
+        ASSERT_EQ(canvas.CallsStartingWith("DrawImage").size(), 1u);
+        EXPECT_EQ(canvas.CallsStartingWith("DrawImage")[0].rfind("DrawImage 100,300,294,390 194x90 ", 0), 0u)
+            << canvas.CallsStartingWith("DrawImage")[0];
         // 3 characters of 12 dots centred on 194: (194 - 36) / 2 = 79; in
-        // the band of 16 dots at the bottom.
-        ASSERT_EQ(canvas.CallsStartingWith("TextOut").size(), 1u);
-        EXPECT_EQ(canvas.CallsStartingWith("TextOut")[0], "TextOut 179,374 ABC");
-        ASSERT_EQ(canvas.CallsStartingWith("SetFont").size(), 1u);
-        EXPECT_EQ(canvas.CallsStartingWith("SetFont")[0].rfind("SetFont Velk STANDARD 16 12 0 ", 0), 0u)
-            << canvas.CallsStartingWith("SetFont")[0];
+        // the band of 16 dots at the bottom, the 18 x 8 cells stretched by 2.
+        ASSERT_EQ(canvas.CallsStartingWith("StretchMonoLayer").size(), 1u);
+        EXPECT_EQ(canvas.CallsStartingWith("StretchMonoLayer")[0], "StretchMonoLayer 0,0,18,8 179,374 36,16 0");
+        EXPECT_EQ(canvas.CallsStartingWith("| TextOut")[0], "| TextOut 0,0 ABC");
+        EXPECT_EQ(canvas.CallsStartingWith("| SetFont")[0].rfind("| SetFont Velk STANDARD 8 6 0 ", 0), 0u)
+            << canvas.CallsStartingWith("| SetFont")[0];
     }
     {
         // EAN 13 with its check digit: the first digit apart, 12 centred
@@ -271,11 +274,15 @@ TEST(BarCodeDraw, FrameAndReadableText)
         b.SetBounds(100, 300, 0, 0);
         RecordingCanvas canvas;
         b.Draw(canvas, 100);
-        const auto texts = canvas.CallsStartingWith("TextOut");
+        const auto texts = canvas.CallsStartingWith("| TextOut");
+        const auto stretches = canvas.CallsStartingWith("StretchMonoLayer");
         ASSERT_EQ(texts.size(), 2u);
+        ASSERT_EQ(stretches.size(), 2u);
         // width 97 + 8 = 105, 12 x 6 = 72: c = 16; x = 100 + 16 + 8.
-        EXPECT_EQ(texts[0], "TextOut 124,382 901234123457");
-        EXPECT_EQ(texts[1], "TextOut 100,382 5");
+        EXPECT_EQ(texts[0], "| TextOut 0,0 901234123457");
+        EXPECT_EQ(stretches[0], "StretchMonoLayer 0,0,72,8 124,382 72,8 0");
+        EXPECT_EQ(texts[1], "| TextOut 0,0 5");
+        EXPECT_EQ(stretches[1], "StretchMonoLayer 0,0,6,8 100,382 6,8 0");
     }
     {
         // SSCC: "(00)" and the 18 digits from the start of the band, readable
@@ -288,22 +295,56 @@ TEST(BarCodeDraw, FrameAndReadableText)
         b.SetBounds(100, 300, 0, 0);
         RecordingCanvas canvas;
         b.Draw(canvas, 100);
-        const auto texts = canvas.CallsStartingWith("TextOut");
+        const auto texts = canvas.CallsStartingWith("| TextOut");
         ASSERT_EQ(texts.size(), 1u);
-        EXPECT_EQ(texts[0], "TextOut 100,382 (00)106141411234567897");
+        EXPECT_EQ(texts[0], "| TextOut 0,0 (00)106141411234567897");
+        EXPECT_EQ(canvas.CallsStartingWith("StretchMonoLayer")[0], "StretchMonoLayer 0,0,132,8 100,382 132,8 0");
     }
     {
+        // Not readable: the image alone, resampled for a zoom of 50.
         auto bOwner = Code39("ABC", 2);
-    CBarCode& b = *bOwner;
+        CBarCode& b = *bOwner;
         b.m_bReadable = 0;
         b.m_bNotPrintable = 1;
         b.m_rect = Rect(100, 300, 294, 390);
+        b.RebuildSymbol();
         RecordingCanvas canvas;
         b.Draw(canvas, 50);
-        EXPECT_TRUE(canvas.CallsStartingWith("TextOut").empty());
-        ASSERT_FALSE(canvas.CallsStartingWith("SetPen").empty());
-        EXPECT_NE(canvas.CallsStartingWith("SetPen")[0].find("C0C0C0"), std::string::npos)
-            << canvas.CallsStartingWith("SetPen")[0];
+        EXPECT_TRUE(canvas.CallsStartingWith("StretchMonoLayer").empty());
+        // 200 % of 194 x 90 pixels, one on each device pixel.
+        EXPECT_EQ(canvas.CallsStartingWith("DrawImage"), (std::vector<std::string>{"DrawImageUnscaled 100,300 388x180"}));
+        EXPECT_EQ(b.m_image.GetPixel(0, 0), velk::MakeRasterPixel(192, 192, 192));
+    }
+}
+
+TEST(BarCodeDraw, ReadableLineInTheFourOrientations)
+{
+    // "ABC" at Exp. 2 along 194 dots: c = (194 - 3 x 12) / 2 = 79.
+    struct Case {
+        int orientation;
+        Rect rect;
+        const char* stretch;
+    };
+    const Case cases[] = {
+        {0, Rect(100, 300, 294, 390), "StretchMonoLayer 0,0,18,8 179,374 36,16 0"},
+        {1, Rect(100, 300, 190, 494), "StretchMonoLayer 0,0,8,18 115,415 -16,-36 0"},
+        {2, Rect(100, 300, 294, 390), "StretchMonoLayer 0,0,18,8 214,315 -36,-16 0"},
+        {3, Rect(100, 300, 190, 494), "StretchMonoLayer 0,0,8,18 174,379 16,36 0"},
+    };
+    for (const Case& c : cases) {
+        auto b = Code39("ABC", 2);
+        b->m_nOrientation = c.orientation;
+        b->m_rect = c.rect;
+        b->RebuildSymbol();
+        RecordingCanvas canvas;
+        b->Draw(canvas, 100);
+        EXPECT_EQ(canvas.CallsStartingWith("StretchMonoLayer"), (std::vector<std::string>{c.stretch}))
+            << c.orientation;
+        if (c.orientation % 2 == 1) {
+            // One character a cell row, from the last to the first.
+            EXPECT_EQ(canvas.CallsStartingWith("| TextOut"),
+                      (std::vector<std::string>{"| TextOut 0,0 C", "| TextOut 0,6 B", "| TextOut 0,12 A"}));
+        }
     }
 }
 

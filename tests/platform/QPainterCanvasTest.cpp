@@ -48,6 +48,26 @@ TEST(QPainterCanvas, XorTwiceRestoresAndImagesDrawBottomUp)
     EXPECT_EQ(img.pixel(4, 5), qRgb(255, 0, 0));
 }
 
+TEST(QPainterCanvas, UnscaledImagesLandOnDevicePixelsOfAScaledPainter)
+{
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(qRgb(10, 20, 30));
+    const uint32_t px[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FFFFFF};   // 2x2, bottom row first
+    {
+        QPainter p(&img);
+        p.scale(0.5, 0.5);   // two logical units a device pixel
+        QPainterCanvas c(p);
+        ImageView v{2, 2, px, 2, true};
+        c.DrawImageUnscaled(6, 4, v);   // maps to (3, 2)
+    }
+    EXPECT_EQ(img.pixel(3, 2), qRgb(0, 0, 255));
+    EXPECT_EQ(img.pixel(4, 2), qRgb(255, 255, 255));
+    EXPECT_EQ(img.pixel(3, 3), qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(4, 3), qRgb(0, 255, 0));
+    EXPECT_EQ(img.pixel(5, 3), qRgb(10, 20, 30));   // not stretched
+    EXPECT_EQ(img.pixel(3, 4), qRgb(10, 20, 30));
+}
+
 TEST(RecordingCanvas, RecordsCalls)
 {
     RecordingCanvas c;

@@ -103,6 +103,11 @@ std::unique_ptr<Canvas> RecordingCanvas::CreateMonoLayer(int width, int height)
     return layer;
 }
 
+void RecordingCanvas::DrawImageUnscaled(int x, int y, const ImageView& image)
+{
+    calls.push_back(FormatC("DrawImageUnscaled %d,%d %dx%d", x, y, image.width, image.height));
+}
+
 void RecordingCanvas::StretchMonoLayer(Canvas& layer, const Rect& source, int destX, int destY, int destWidth,
                                        int destHeight, int mode)
 {

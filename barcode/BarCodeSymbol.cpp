@@ -1,0 +1,149 @@
+// The screen symbol of the linear barcode: encoding the data into element
+// widths, painting them into m_image, and drawing the image with the
+// readable line in the printer's screen font.
+#include "barcode/BarCode.h"
+#include "barcode/BarcodeSymbologies.h"
+#include "barcode/Gs1AiRules.h"
+#include "barcode/LinearSymbolEncoder.h"
+#include "barcode/SymbolRaster.h"
+#include "platform/Canvas.h"
+
+namespace {
+
+std::string LastOf(const std::string& text, size_t n) { return text.size() > n ? text.substr(text.size() - n) : text; }
+
+// A line of text at cell size (6 x 8 a character, or 8 x 6 a character one
+// below the other from the last to the first for the quarter-turned face)
+// stretched by e onto the canvas from (x, y) with the signed extents; a
+// negative pair turns it by half a turn.
+void StretchCellText(velk::Canvas& dc, const std::string& text, bool quarter, int e, int x, int y, int signX,
+                     int signY, velk::ColorRef colour)
+{
+    const int n = static_cast<int>(std::min<size_t>(text.size(), 1 << 16));
+    if (n == 0)
+        return;
+    const int layerW = quarter ? 8 : 6 * n;
+    const int layerH = quarter ? 6 * n : 8;
+    std::unique_ptr<velk::Canvas> layer = dc.CreateMonoLayer(layerW, layerH);
+    if (!layer)
+        return;
+    velk::FontSpec font;
+    font.face = quarter ? "Velk STANDARD_R" : "Velk STANDARD";
+    font.height = quarter ? 6 : 8;
+    font.width = quarter ? 8 : 6;
+    layer->SetFont(font);
+    if (quarter) {
+        for (int i = 0; i < n; ++i)
+            layer->TextOut(0, 6 * i, std::string(1, text[static_cast<size_t>(n - 1 - i)]));
+    } else {
+        layer->TextOut(0, 0, text.substr(0, static_cast<size_t>(n)));
+    }
+    dc.SetTextColor(colour);
+    dc.SetBkColor(velk::MakeRgb(255, 255, 255));
+    dc.StretchMonoLayer(*layer, velk::Rect(0, 0, layerW, layerH), x, y, signX * layerW * e, signY * layerH * e,
+                        velk::LAYER_COPY);
+}
+
+} // namespace
+
+int CBarCode::EncodeElements(int symbology, int wide, int narrow, std::string& data)
+{
+    m_elements = EncodeSymbolElements(symbology, wide, narrow, m_nExp, data);
+    return static_cast<int>(m_elements.size()) - 1;
+}
+
+void CBarCode::RenderSymbol(int count)
+{
+    const int band = m_bReadable || m_nSymbology == SYMB_SSCC ? 8 * m_nExp : 0;
+    RenderRuns(m_image, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top, m_elements,
+               static_cast<size_t>(std::max(count, 0)), m_nExp, m_nOrientation & 3, band,
+               m_bNotPrintable ? kSymbolGrey : kSymbolBlack);
+}
+
+void CBarCode::RebuildSymbol()
+{
+    std::string copy = m_strData;
+    m_nElementCount = EncodeElements(m_nSymbology, m_nWide, m_nNarrow, copy) + 1;
+    RenderSymbol(m_nElementCount);
+}
+
+std::string CBarCode::ReadableText(std::string& firstDigit)
+{
+    firstDigit.clear();
+    std::string text = m_strData;
+    if (m_nSymbology == SYMB_SSCC)
+        return "(00)" + LastOf(AddSsccCheckDigit(m_strData), 18);
+    switch (m_nSymbology) {
+    case SYMB_2OF5_INTERLEAVED:
+        if (text.size() % 2 == 1)
+            text.insert(0, 1, '0');
+        break;
+    case SYMB_EAN13_CHECK:
+    case SYMB_EAN8_CHECK:
+    case SYMB_UPC_A:
+        text += Gs1CheckChar(text);
+        break;
+    case SYMB_2OF5_INTERLEAVED_CHECK:
+        text += Gs1CheckChar(text);
+        if (text.size() % 2 == 1)
+            text.insert(0, 1, '0');
+        break;
+    default:
+        break;
+    }
+    if (HasReadableDigitBand(m_nSymbology) && !text.empty()) {
+        firstDigit = text.substr(0, 1);
+        const size_t shown = m_nSymbology == SYMB_EAN13_ADDON5 ? 17 : m_nSymbology == SYMB_EAN13_ADDON2 ? 14 : 12;
+        text = LastOf(text, shown);
+    }
+    return text;
+}
+
+int CBarCode::Draw(velk::Canvas& dc, int zoomPercent)
+{
+    const velk::Rect& r = m_rect;
+    DrawSymbolImage(dc, m_image, m_zoomImage, r.left, r.top, zoomPercent);
+
+    const bool sscc = m_nSymbology == SYMB_SSCC;
+    if (!m_bReadable && !sscc)
+        return -1;
+    const velk::ColorRef colour = m_bNotPrintable ? velk::MakeRgb(192, 192, 192) : velk::MakeRgb(0, 0, 0);
+    const int E = m_nExp;
+    const int o = m_nOrientation & 3;
+    const bool quarter = o == 1 || o == 3;
+    std::string firstDigit;
+    const std::string text = ReadableText(firstDigit);
+    dc.Save();
+    if (sscc) {
+        // From the start of the reading direction, 22 characters long.
+        const int length = 132 * E;
+        switch (o) {
+        case 0: StretchCellText(dc, text, false, E, r.left, r.bottom - 8 * E, 1, 1, colour); break;
+        case 1: StretchCellText(dc, text, true, E, r.left + 8 * E - 1, r.top + length, -1, -1, colour); break;
+        case 2: StretchCellText(dc, text, false, E, r.right - 1, r.top + 8 * E - 1, -1, -1, colour); break;
+        default: StretchCellText(dc, text, true, E, r.right - 8 * E, r.bottom - length, 1, 1, colour); break;
+        }
+        dc.Restore();
+        return -1;
+    }
+    const long long n = static_cast<long long>(text.size());
+    const int k = HasReadableDigitBand(m_nSymbology) ? 8 : 0;
+    const long long along = quarter ? r.bottom - r.top : r.right - r.left;
+    const int c = static_cast<int>((along - n * 6 * E) / 2);
+    switch (o) {
+    case 0: StretchCellText(dc, text, false, E, r.left + c + k, r.bottom - 8 * E, 1, 1, colour); break;
+    case 1: StretchCellText(dc, text, true, E, r.left + 8 * E - 1, r.bottom - c + k, -1, -1, colour); break;
+    case 2: StretchCellText(dc, text, false, E, r.right - c - k - 1, r.top + 8 * E - 1, -1, -1, colour); break;
+    default: StretchCellText(dc, text, true, E, r.right - 8 * E, r.top + c - k, 1, 1, colour); break;
+    }
+    if (!firstDigit.empty()) {
+        switch (o) {
+        case 0: StretchCellText(dc, firstDigit, false, E, r.left, r.bottom - 8 * E, 1, 1, colour); break;
+        case 1: StretchCellText(dc, firstDigit, true, E, r.left + 8 * E - 1, r.top + 6 * E, -1, -1, colour); break;
+        case 2: StretchCellText(dc, firstDigit, false, E, r.right - 1, r.top + 8 * E - 1, -1, -1, colour); break;
+        default: StretchCellText(dc, firstDigit, true, E, r.right - 8 * E, r.bottom - 6 * E, 1, 1, colour); break;
+        }
+    }
+    dc.Restore();
+    return -1;
+}

@@ -1,0 +1,44 @@
+// Rules the barcode objects (CBarCode, CUccEan128) share: the automation
+// export lines, the bar height a drag may give, and the value of a software
+// counter's start and increment texts.
+#pragma once
+
+#include "platform/Geometry.h"
+
+#include <string>
+
+// "BF," (data kinds 0 and 1) or "BV," (2), nothing for other kinds; then
+// "\"name\",", "\"data\"," and the data length as "%03i", and CR LF.
+void AppendBarcodeDataLine(std::string& file, int dataKind, const std::string& name, const std::string& data);
+
+struct BarcodeDescription {
+    int dataKind = 0;
+    int symbology = 0;
+    int fieldNo = 0;
+    std::string spec, data;
+    int x = 0, y = 0, width = 0, height = 0;   // printer dots
+    int barHeight = 0;
+    bool vertical = false;                      // the bar height runs along x
+    int exp = 1, wide = 2, narrow = 1;
+    int rotationCode = 0;
+    int readable = 0;
+};
+// The label description line: "4," (kinds 0, 1) or "5," (2), the
+// symbology, for kind 2 the field number and specification, the data, the
+// corners and the bar height in millimetres, Exp., wide, narrow, the
+// rotation code and the readable flag.
+void AppendBarcodeDescriptionLine(std::string& file, const BarcodeDescription& d, float dotsPerMmX,
+                                  float dotsPerMmY);
+
+// The rotation code of the printer commands: 1, 2, 3, 0 for orientations 0
+// to 3 when the label is turned (rotation not 0), 3, 0, 1, 2 when not.
+int BarcodeRotationCode(int orientation, int rotation);
+
+// A drag that would give a bar height below 20 or of 1000 dots and more
+// keeps the old edges; height becomes the proposed rectangle's height (its
+// width when the bars run along y).
+void ConstrainBarHeight(velk::Rect& proposed, const velk::Rect& previous, bool vertical, int& height);
+
+// The value of the decimal digits at the start of a counter text, kept below
+// 100000000 (the digits above are dropped), for either half.
+int SoftwareCounterHalfValue(const std::string& text, bool high);

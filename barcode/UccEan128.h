@@ -1,0 +1,176 @@
+// CUccEan128: the label object of a UCC/EAN-128 (GS1-128) symbol whose data
+// is a list of GS1 application-identifier elements (Gs1AiRules.h). The
+// element string (FNC1 as the byte 134) is printed as a barcode of printer
+// code 15, the readable text as a separate line of printer font 7 written
+// by the object itself; the screen shows the object's own Code 128
+// rendering of the element string (UccEan128Symbol.cpp).
+//
+// The record holds the elements in one of two forms by file version: from
+// 400 on the 24-byte elements with their values, sources and names; below
+// 400 16-byte elements and the values only. A record whose elements lie
+// outside the AI list, whose arrays differ in length, or whose Exp.,
+// orientation or height the object cannot draw is refused with the file
+// (velk::ArchiveException, "Unexpected file format.").
+#pragma once
+
+#include "barcode/BarcodeCounterSettings.h"
+#include "barcode/Gs1AiRules.h"
+#include "label/Vel.h"
+#include "raster/RasterImage.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+struct VelClassInfo;
+
+// What the properties dialog shows and edits (positions and the height in
+// millimetres, Exp. as a list position).
+struct UccEan128DialogValues : BarcodeCounterDialogFields {
+    std::vector<AiElement> elements;
+    std::vector<std::string> values, specs, names;
+    int expIndex = 1;          // Exp. - 1
+    int orientation = 0;
+    int readable = 1;
+    double x = 0, y = 0;       // from the label's left and top edges
+    double height = 0;
+    int specSet = 0;
+    std::string spec;
+    int fieldNo = 0;
+    int dataKind = 0;
+    std::string name;
+    int notPrintable = 0;
+};
+
+class CUccEan128 : public CVel, public BarcodeCounterSettings {
+public:
+    static constexpr int kLinkedPlaces = 50;
+
+    // For loading.
+    CUccEan128();
+    // A new object: Exp. 2, orientation 0, readable, height 90, no elements.
+    explicit CUccEan128(int index);
+    ~CUccEan128() override;
+
+    // The class record ("CUccEan128", schema 1, type 32881).
+    static const VelClassInfo* ClassInfo();
+
+    // ---- CVel ----
+    const VelClassInfo* GetRuntimeClass() const override;
+    void Serialize(velk::Archive& archive) override;
+    std::string AddSsccCheckDigit(const std::string& value) override;
+    int GetSymbology() override;
+    std::string GetData() override;
+    void ExportDataLine(std::string& file) override;
+    void ExportDescriptionLine(std::string& file, int xOffset, int yOffset, int unused1, int labelRight,
+                               int unused2, int labelRightAlt, int labelBottom, int rotation, float dotsPerMmX,
+                               float dotsPerMmY, int altOrigin) override;
+    int GetDataLength() override;
+    void Scale(double fx, double fy) override;
+    int Draw(velk::Canvas& dc, int zoomPercent) override;
+    void ConstrainResize(velk::Rect& proposed, const velk::Rect& previous) override;
+    int SetBounds(int left, int top, int right, int bottom) override;
+    bool IsSizedByDragging() override;
+    int EditProperties(const velk::Rect& label, int offset, float dotsPerMmX, float dotsPerMmY) override;
+    int WritePrintCommands(CPrinterPort& port, int& fieldNo, int& counterNo, int& clockNo, int xOffset,
+                           int yOffset, int textAlign, int labelRight, int unused, int labelRightAlt,
+                           int labelBottom, int rotation, int altOrigin, int& variableNo) override;
+    int WriteSetupCommands(CPrinterPort& port) override;
+    bool SetVariableSpec(const std::string& spec, int fieldNo) override;
+    bool IsVariable() override;
+    bool GetVariableInfo(std::string& spec, int& fieldId, std::string& data) override;
+    void GetElementSpec(int element, std::string& spec) override;
+    void ResetCounter() override;
+    void StepCounter() override;
+    int GetType() override;
+    void WriteDownloadData(CPrinterPort& port) override;
+    int WriteVariableData(CPrinterPort& port, int unused) override;
+    int WriteStoredFieldData(CPrinterPort& port, int unused, int fieldNo) override;
+    bool IsKeyboardVariable() override;
+    bool IsFileVariable() override;
+    bool IsCombinedVariable() override;
+    bool IsSerialVariable() override;
+    void SetLinkedObject(int place, CVel* object) override;
+    CVel* GetLinkedObject(int place) override;
+    std::string GetFieldValue(int element) override;
+    std::string GetFullValue() override;
+    void SetFieldValue(int element, const std::string& value) override;
+    int AssignDefaultName(int next) override;
+    int GetNameNumber() override;
+    void ClearNames() override;
+
+    // ---- own operations ----
+    // Automation's SETVAR: the element string (the elements stay); the
+    // symbol is encoded again.
+    virtual void SetData(const std::string& data);
+    virtual std::string ComposeData();
+    virtual void UpdateExtent();
+    virtual int GetElementSource(int element);
+    // The screen encoder: the runs of the element string into m_runs;
+    // returns the index of the last run (-1: no bars).
+    virtual int EncodeElements(const std::string& data);
+    virtual void RenderSymbol(int count);
+
+    // 0 fixed, 2 when any element is variable.
+    int GetDataKind() const;
+    // The symbol width in dots of m_strData at m_nExp.
+    int CalcSymbolWidth() const;
+    int CalcSymbolWidth(int exp) const;
+    // m_strData and m_strReadable from the elements and their fixed values.
+    void BuildAiStrings();
+    // The same with the current variable values of the variable elements:
+    // the readable text (readable) or the element string.
+    std::string FormatAiData(bool readable) const;
+    // Every AI 00 element: its current variable value advanced and given
+    // its check digit, kept as variable and fixed value.
+    void AdvanceSsccElements();
+    // Advances the SSCC serial in m_strWork.
+    void IncrementSsccSerial();
+    // The printer-font line of the readable text.
+    void WriteReadableText(CPrinterPort& port, int& fieldNo, int xOffset, int yOffset, int textAlign,
+                           int labelRight, int labelRightAlt, int labelBottom, int rotation, int altOrigin,
+                           int& variableNo);
+    // Encodes and renders the screen symbol again.
+    void RebuildSymbol();
+
+    UccEan128DialogValues GetDialogValues(const velk::Rect& label, float dotsPerMmX, float dotsPerMmY) const;
+    void TakeDialogValues(const UccEan128DialogValues& values, const velk::Rect& label, float dotsPerMmX,
+                          float dotsPerMmY);
+
+    // ---- members ----
+    std::string m_strWork;
+    int m_nCode128Sum = 0;
+    int m_nCode128Count = 0;
+    velk::CRasterImage m_image;
+    int m_nElementCount = 0;
+    velk::CRasterImage m_zoomImage;
+    int m_nTextStep = 0;
+    int m_nExp = 2;
+    int m_nOrientation = 0;
+    int m_bReadable = 1;
+    std::string m_strData;
+    std::string m_strReadable;
+    int m_nHeight = 90;
+    int m_bSpecSet = 0;
+    int m_nFieldNo = 0;
+    std::vector<AiElement> m_elements;
+    std::vector<std::string> m_values;
+    std::vector<std::string> m_specs;
+    std::vector<std::string> m_names;
+    std::vector<std::string> m_varValues;
+    std::string m_strSpec;
+    std::array<CVel*, kLinkedPlaces> m_linked{};
+    std::string m_strFieldValue;
+    // Bar and space runs in modules of the last encoding.
+    std::vector<unsigned char> m_runs;
+
+private:
+    void SetIndexDefaults(int index);
+    void CheckRecord() const;
+    void SetHandleMaskByOrientation();
+    void PrinterPosition(int xOffset, int yOffset, int labelRight, int labelRightAlt, int labelBottom,
+                         int rotation, int altOrigin, int& x, int& y) const;
+    int RotationCode(int rotation) const;
+    // The text step for the current symbol length and readable text.
+    int TextStep();
+};

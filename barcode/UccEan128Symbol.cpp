@@ -1,0 +1,114 @@
+// The screen symbol of the UCC/EAN-128 object: the element string encoded
+// as Code 128 with a leading FNC1, its width, the runs painted into m_image
+// with the band of the readable text, and the preview with that text in the
+// printer's compact screen font.
+#include "barcode/Code128Walk.h"
+#include "barcode/SymbolRaster.h"
+#include "barcode/UccEan128.h"
+#include "label/PrinterFontMetrics.h"
+#include "platform/Canvas.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsVertical(int orientation) { return orientation == 1 || orientation == 3; }
+
+} // namespace
+
+int CUccEan128::EncodeElements(const std::string& data)
+{
+    const Code128Symbols symbols = WalkCode128(data, true);
+    m_nCode128Count = static_cast<int>(symbols.values.size()) - 1;   // without the check symbol
+    m_nCode128Sum = static_cast<int>(symbols.sum);
+    m_runs.clear();
+    AppendCode128Runs(symbols, m_runs);
+    return static_cast<int>(m_runs.size()) - 1;
+}
+
+int CUccEan128::CalcSymbolWidth(int exp) const
+{
+    const long long w = WalkCode128(m_strData, true).Modules() * exp;
+    return w > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(w);
+}
+
+int CUccEan128::CalcSymbolWidth() const { return CalcSymbolWidth(m_nExp); }
+
+int CUccEan128::TextStep()
+{
+    int step = std::max(1, (m_nExp + 1) / 2);
+    const int text = CalcPrinterTextWidth(*this, 7, static_cast<int>(std::min<size_t>(m_strReadable.size(), 1 << 20)),
+                                          m_strReadable.c_str());
+    const long long along = IsVertical(m_nOrientation) ? m_rect.bottom - m_rect.top : m_rect.right - m_rect.left;
+    if (along < static_cast<long long>(text) * step)
+        --step;
+    return step;
+}
+
+void CUccEan128::RenderSymbol(int count)
+{
+    m_nTextStep = TextStep();
+    const int band = m_bReadable == 1 ? 19 * m_nTextStep : 0;
+    RenderRuns(m_image, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top, m_runs,
+               static_cast<size_t>(std::max(count, 0)), m_nExp, m_nOrientation & 3, band,
+               m_bNotPrintable ? kSymbolGrey : kSymbolBlack);
+}
+
+void CUccEan128::RebuildSymbol()
+{
+    m_nElementCount = EncodeElements(m_strData) + 1;
+    RenderSymbol(m_nElementCount);
+}
+
+int CUccEan128::Draw(velk::Canvas& dc, int zoomPercent)
+{
+    const velk::ColorRef colour = m_bNotPrintable ? velk::MakeRgb(192, 192, 192) : velk::MakeRgb(0, 0, 0);
+    m_nTextStep = TextStep();
+    const velk::Rect& r = m_rect;
+    DrawSymbolImage(dc, m_image, m_zoomImage, r.left, r.top, zoomPercent);
+    const int step = m_nTextStep;
+    const std::string& text = m_strReadable;
+    if (step <= 0 || text.empty())
+        return -1;
+
+    const int o = m_nOrientation & 3;
+    const bool quarter = IsVertical(o);
+    const int n = static_cast<int>(std::min<size_t>(text.size(), 1 << 16));
+    const int T = CalcPrinterTextWidth(*this, 7, n, text.c_str());
+    if (T <= 0)
+        return -1;
+    std::unique_ptr<velk::Canvas> layer = quarter ? dc.CreateMonoLayer(19, T) : dc.CreateMonoLayer(T, 19);
+    if (!layer)
+        return -1;
+    velk::FontSpec font;
+    font.face = quarter ? "Velk COMPACT_R" : "Velk COMPACT";
+    font.height = 19;
+    font.weight = 400;
+    font.charSet = velk::ANSI_CHARSET;
+    layer->SetFont(font);
+    if (quarter) {
+        // One character below the other, each advanced by its printer
+        // width in font 7.
+        for (int i = 0; i < n; ++i) {
+            const char one[2] = {text[static_cast<size_t>(i)], 0};
+            const int start = CalcPrinterTextWidth(*this, 7, i + 1, text.c_str()) - CalcPrinterTextWidth(*this, 7, 1, one);
+            layer->TextOut(0, start, std::string(1, one[0]));
+        }
+    } else {
+        layer->TextOut(0, 0, text.substr(0, static_cast<size_t>(n)));
+    }
+    dc.Save();
+    dc.SetTextColor(colour);
+    dc.SetBkColor(velk::MakeRgb(255, 255, 255));
+    const velk::Rect source = quarter ? velk::Rect(0, 0, 19, T) : velk::Rect(0, 0, T, 19);
+    const int along = T * step;
+    const int across = 19 * step;
+    switch (o) {
+    case 0: dc.StretchMonoLayer(*layer, source, r.left, r.bottom - across, along, across, velk::LAYER_COPY); break;
+    case 1: dc.StretchMonoLayer(*layer, source, r.left + across - 1, r.top + along - 1, -across, -along, velk::LAYER_COPY); break;
+    case 2: dc.StretchMonoLayer(*layer, source, r.right - 1, r.top + across - 1, -along, -across, velk::LAYER_COPY); break;
+    default: dc.StretchMonoLayer(*layer, source, r.right - across, r.bottom - along, across, along, velk::LAYER_COPY); break;
+    }
+    dc.Restore();
+    return -1;
+}
