@@ -27,11 +27,10 @@ bool TestTcpConnection(const std::string& address, int port)
     return socket.Create() && socket.Connect(address, port, kTestTimeoutMs);
 }
 
-SerialSetupResult ReprogramPrinterSerial(ComPageValues& page, int modelCode,
-                                         const std::function<bool(SerialChoice&)>& ask)
+SerialSetupResult ReprogramPrinterSerial(ComPageValues& page, int modelCode, SerialSetupUi& ui)
 {
     SerialChoice choice{page.PortSpeed, page.PortDatabits, page.PortParity, page.PortStopbits};
-    if (!ask(choice))
+    if (!ui.Ask(choice))
         return SerialSetupResult::Cancelled;
     // A list left without a choice would send a command the printer
     // cannot take.
@@ -59,11 +58,13 @@ SerialSetupResult ReprogramPrinterSerial(ComPageValues& page, int modelCode,
     if (!port.Open(params))
         return SerialSetupResult::NotOpened;
     port.SetStallLimit(kSerialSetupStallLimitMs);
+    ui.BeginWait();
     port.WriteString(SerialSetupCommand(modelCode, choice).c_str());
     port.WaitOutputQueueEmpty();
     const bool failed = port.Failed();
     const std::string failure = port.FailureText();
     port.Close();
+    ui.EndWait();
     if (failed) {
         MessageBoxText(failure, MB_OK | MB_ICONERROR);
         return SerialSetupResult::Failed;

@@ -7,7 +7,6 @@
 #include "setup/SetupValues.h"
 
 #include <cstdint>
-#include <functional>
 
 namespace velk::setup {
 
@@ -27,12 +26,23 @@ enum class SerialSetupResult {
     Done,           // the printer has the command; the page holds the new values
 };
 
-// Runs the printer serial port dialog through ask (the page's present
-// indices in, the chosen ones out; false for Cancel), opens the port with
-// the page's present settings, sends the command of the model code and waits
-// until it has left. Only then does the page take the chosen indices, and
-// text 82 asks the user to wait for the printer's restart.
-SerialSetupResult ReprogramPrinterSerial(ComPageValues& page, int modelCode,
-                                         const std::function<bool(SerialChoice&)>& ask);
+// What "Set COM port" asks of the window it runs in.
+class SerialSetupUi {
+public:
+    virtual ~SerialSetupUi() = default;
+    // Runs the printer serial port dialog: the page's present indices in,
+    // the chosen ones out; false for Cancel.
+    virtual bool Ask(SerialChoice& choice) = 0;
+    // The port is open and the command is about to go (wait cursor on),
+    // and the action is over (wait cursor off).
+    virtual void BeginWait() {}
+    virtual void EndWait() {}
+};
+
+// Runs the dialog, opens the port with the page's present settings, sends
+// the command of the model code and waits until it has left. Only then does
+// the page take the chosen indices, and text 82 asks the user to wait for
+// the printer's restart.
+SerialSetupResult ReprogramPrinterSerial(ComPageValues& page, int modelCode, SerialSetupUi& ui);
 
 } // namespace velk::setup

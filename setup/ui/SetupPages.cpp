@@ -629,14 +629,16 @@ void CPrSetupCom::OnTcpIpTest()
     SetTestLamp(TestTcpConnection(IPaddress, IPport) ? kLampGreen : kLampRed);
 }
 
-void CPrSetupCom::OnSetComPort()
-{
-    if (!TakeValues())
-        return;
-    const int code = ModelCode();
-    auto ask = m_askSerial ? m_askSerial : [this, code](SerialChoice& choice) {
-        CPrinterSerialDlg dlg(this);
-        dlg.m_nModel = code;
+namespace {
+
+// The printer serial port dialog and the wait cursor.
+class SerialDialogUi : public SerialSetupUi {
+public:
+    SerialDialogUi(QWidget* parent, int modelCode) : m_parent(parent), m_code(modelCode) {}
+    bool Ask(SerialChoice& choice) override
+    {
+        CPrinterSerialDlg dlg(m_parent);
+        dlg.m_nModel = m_code;
         dlg.m_nSpeed = choice.speed;
         dlg.m_nData = choice.dataBits;
         dlg.m_nParity = choice.parity;
@@ -645,16 +647,23 @@ void CPrSetupCom::OnSetComPort()
             return false;
         choice = {dlg.m_nSpeed, dlg.m_nData, dlg.m_nParity, dlg.m_nStop};
         return true;
-    };
-    auto askWithCursor = [&ask](SerialChoice& choice) {
-        if (!ask(choice))
-            return false;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        return true;
-    };
-    const SerialSetupResult result = ReprogramPrinterSerial(*this, code, askWithCursor);
-    if (result != SerialSetupResult::Cancelled)
-        QApplication::restoreOverrideCursor();
+    }
+    void BeginWait() override { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    void EndWait() override { QApplication::restoreOverrideCursor(); }
+
+private:
+    QWidget* m_parent;
+    int m_code;
+};
+
+} // namespace
+
+void CPrSetupCom::OnSetComPort()
+{
+    if (!TakeValues())
+        return;
+    SerialDialogUi dialog(this, ModelCode());
+    ReprogramPrinterSerial(*this, ModelCode(), m_pSerialUi ? *m_pSerialUi : dialog);
     ShowValues();
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "setup/PrinterProfiles.h"
+#include "setup/SetupActions.h"
 #include "setup/SetupRules.h"
 #include "setup/SetupValues.h"
 
@@ -126,8 +127,9 @@ public:
     void SetTestLamp(uint32_t colour);
     velk::CLedButton* Lamp() const { return m_lamp; }
 
-    // Runs the printer serial port dialog (test seam; none: the dialog).
-    std::function<bool(velk::setup::SerialChoice&)> m_askSerial;
+    // What "Set COM port" asks of the page (test seam; none: the printer
+    // serial port dialog and the wait cursor).
+    velk::setup::SerialSetupUi* m_pSerialUi = nullptr;
 
 private:
     velk::CLedButton* m_lamp = nullptr;
