@@ -19,33 +19,17 @@ namespace {
 // computers, a chip, a gear wheel, a printer with a question mark, a letter.
 QIcon TabPicture(int page)
 {
-    QPixmap pm(32, 32);
-    pm.fill(Qt::white);
+    const bool printer = page == 0 || page == 1 || page == 4;
+    QPixmap pm = printer ? SetupPicture(page == 1, Qt::white) : QPixmap(32, 32);
+    if (!printer)
+        pm.fill(Qt::white);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::black);
     switch (page) {
-    case 0:
     case 4:
-        p.setBrush(QColor(230, 230, 230));
-        p.drawRect(8, 3, 15, 9);
-        p.setBrush(QColor(96, 96, 96));
-        p.drawRect(3, 11, 25, 12);
-        p.setBrush(Qt::white);
-        p.drawRect(8, 20, 15, 8);
-        if (page == 4) {
-            p.setPen(QPen(QColor(0, 0, 200), 3));
-            p.drawText(QRect(18, 0, 14, 16), Qt::AlignCenter, QStringLiteral("?"));
-        }
-        break;
-    case 1:
-        p.setBrush(QColor(200, 220, 255));
-        p.drawRect(2, 4, 12, 9);
-        p.drawRect(18, 4, 12, 9);
-        p.drawLine(8, 13, 8, 22);
-        p.drawLine(24, 13, 24, 22);
-        p.drawLine(8, 22, 24, 22);
-        p.drawRect(11, 22, 10, 7);
+        p.setPen(QPen(QColor(0, 0, 200), 3));
+        p.drawText(QRect(18, 0, 14, 16), Qt::AlignCenter, QStringLiteral("?"));
         break;
     case 2:
         p.setBrush(QColor(40, 40, 40));
@@ -64,7 +48,7 @@ QIcon TabPicture(int page)
         p.setBrush(Qt::white);
         p.drawEllipse(QPoint(16, 16), 4, 4);
         break;
-    default: {
+    case 5: {
         QFont font = p.font();
         font.setPixelSize(26);
         font.setBold(true);
@@ -72,6 +56,8 @@ QIcon TabPicture(int page)
         p.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, QStringLiteral("A"));
         break;
     }
+    default:
+        break;
     }
     p.end();
     pm.setMask(pm.createMaskFromColor(Qt::white));   // white is transparent

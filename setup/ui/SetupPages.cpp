@@ -32,35 +32,43 @@ using velk::ToQString;
 
 namespace {
 
+} // namespace
+
+QPixmap SetupPicture(bool network, const QColor& ground)
+{
+    QPixmap pm(32, 32);
+    pm.fill(ground);
+    QPainter p(&pm);
+    p.setPen(Qt::black);
+    if (network) {
+        p.setBrush(QColor(200, 220, 255));
+        p.drawRect(2, 4, 12, 9);
+        p.drawRect(18, 4, 12, 9);
+        p.drawLine(8, 13, 8, 22);
+        p.drawLine(24, 13, 24, 22);
+        p.drawLine(8, 22, 24, 22);
+        p.drawRect(11, 22, 10, 7);
+    } else {
+        p.setBrush(QColor(230, 230, 230));
+        p.drawRect(8, 3, 15, 9);
+        p.setBrush(QColor(96, 96, 96));
+        p.drawRect(3, 11, 25, 12);
+        p.setBrush(Qt::white);
+        p.drawRect(8, 20, 15, 8);
+    }
+    p.end();
+    return pm;
+}
+
+namespace {
+
 // The two pictures of a tree item: a printer (or a network for items whose
 // data is not 0), plain and on a green ground for the selected item.
 QIcon TreeIcon(bool network)
 {
     QIcon icon;
-    for (bool selected : {false, true}) {
-        QPixmap pm(32, 32);
-        pm.fill(selected ? QColor(0, 160, 0) : QColor(Qt::white));
-        QPainter p(&pm);
-        p.setPen(Qt::black);
-        if (network) {
-            p.setBrush(QColor(200, 220, 255));
-            p.drawRect(2, 4, 12, 9);
-            p.drawRect(18, 4, 12, 9);
-            p.drawLine(8, 13, 8, 22);
-            p.drawLine(24, 13, 24, 22);
-            p.drawLine(8, 22, 24, 22);
-            p.drawRect(11, 22, 10, 7);
-        } else {
-            p.setBrush(QColor(230, 230, 230));
-            p.drawRect(8, 3, 15, 9);
-            p.setBrush(QColor(96, 96, 96));
-            p.drawRect(3, 11, 25, 12);
-            p.setBrush(Qt::white);
-            p.drawRect(8, 20, 15, 8);
-        }
-        p.end();
-        icon.addPixmap(pm, selected ? QIcon::Selected : QIcon::Normal);
-    }
+    icon.addPixmap(SetupPicture(network, Qt::white), QIcon::Normal);
+    icon.addPixmap(SetupPicture(network, QColor(0, 160, 0)), QIcon::Selected);
     return icon;
 }
 

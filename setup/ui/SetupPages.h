@@ -10,6 +10,8 @@
 #include "setup/SetupRules.h"
 #include "setup/SetupValues.h"
 
+#include <QColor>
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
@@ -26,6 +28,10 @@ class QTreeWidgetItem;
 namespace velk {
 class CLedButton;
 }
+
+// The printer (or networked computers) picture of the tree and the tabs,
+// 32 x 32 on the ground colour.
+QPixmap SetupPicture(bool network, const QColor& ground);
 
 class CSetupPage : public QWidget {
     Q_OBJECT

@@ -4,6 +4,7 @@
 // QSettings and from the file's own lines.
 #include "app/PrinterModels.h"
 #include "app/VelkApp.h"
+#include "output/PrintLabelDlg.h"
 #include "platform/MessageService.h"
 #include "platform/SettingsStore.h"
 #include "setup/PrinterProfiles.h"
@@ -246,6 +247,7 @@ TEST_F(Profiles, TheProfileCountIsHeldWithinItsRange)
         tree.Fill();
         EXPECT_EQ(tree.Count(), c.count) << c.treeNodes;
         EXPECT_EQ(PrinterProfileCount(), c.count);
+        EXPECT_EQ(ReadPrinterTree().size(), static_cast<size_t>(c.count));   // the Print dialog's tree
         EXPECT_EQ(tree.Selected(), -1);   // "PrinterAttiva" names no profile
         if (c.count > 0) {
             EXPECT_EQ(tree.Items().back().text, ".....");   // no "Label"
