@@ -242,6 +242,19 @@ TEST_F(Sheet, ModelChangesSetTheOffsetTheNameAndTheListsOnce)
     EXPECT_EQ(com.Combo(155)->currentIndex(), 7);
 }
 
+TEST_F(Sheet, HeadLimitsOfTheChosenModel)
+{
+    auto sheet = Open(16, "COM1:");
+    ChooseModel(*sheet, 19);   // code 14
+    EXPECT_EQ(sheet->ModelPage().GetHeadLimits(), std::make_pair(1280, 5829));
+    sheet->ModelPage().Combo(154)->setCurrentIndex(31);   // code 30, not yet taken
+    EXPECT_EQ(sheet->ModelPage().GetHeadLimits(), std::make_pair(1344, 5549));
+    EXPECT_EQ(sheet->ModelPage().Model, 30);
+    sheet->ModelPage().Edit(103)->setText(QStringLiteral("x"));
+    EXPECT_EQ(sheet->ModelPage().GetHeadLimits(), std::make_pair(0, 0));
+    EXPECT_EQ(messages.Ids(), std::vector<int>{61712});
+}
+
 TEST_F(Sheet, RefusedValuesKeepTheirTab)
 {
     struct Case {
