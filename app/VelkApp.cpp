@@ -195,6 +195,13 @@ void AddonFontEntry::SetFontName(const std::string& name)
 
 std::string NumberedPrinterSection(int n) { return velk::FormatC("Printer_%02i", n); }
 
+std::string DefaultPrinterIpAddress() { return kDefaultIpAddress; }
+
+int PrinterProfileCount()
+{
+    return std::clamp(Store().GetInt("Config", "TreeNodes", 0), 0, kMaxPrinterProfiles);
+}
+
 CVelkApp::CVelkApp() { ResetToConstructorValues(); }
 
 CVelkApp::~CVelkApp() = default;

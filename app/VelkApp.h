@@ -247,5 +247,13 @@ constexpr const char* kLabelObjectClipboardFormat = "application/x-velk-label-ob
 // Section names of the profiles.
 std::string NumberedPrinterSection(int n);   // "Printer_%02i"
 
+// The number of numbered profiles, "Config"/"TreeNodes" (default 0), held
+// within 0 to kMaxPrinterProfiles so that no tree reads without end.
+constexpr int kMaxPrinterProfiles = 999;
+int PrinterProfileCount();
+
+// The address a new profile proposes for a printer reached over TCP/IP.
+std::string DefaultPrinterIpAddress();
+
 // The one application object.
 extern CVelkApp theApp;

@@ -65,7 +65,7 @@ std::vector<PrinterTreeItem> ReadPrinterTree()
 {
     SettingsStore& store = SettingsStore::Instance();
     std::vector<PrinterTreeItem> items;
-    const int nodes = store.GetInt("Config", "TreeNodes", 0);
+    const int nodes = PrinterProfileCount();
     for (int n = 1; n <= nodes; ++n) {
         const std::string section = NumberedPrinterSection(n);
         PrinterTreeItem item;

@@ -72,7 +72,7 @@ void CPrinterPickDlg::showEvent(QShowEvent* event)
     if (!m_filled) {
         m_filled = true;
         SettingsStore& store = SettingsStore::Instance();
-        const int nodes = store.GetInt("Config", "TreeNodes", 0);
+        const int nodes = PrinterProfileCount();
         const QIcon plain[2] = {QIcon(PrinterImage(false, false)), QIcon(PrinterImage(true, false))};
         const QIcon marked[2] = {QIcon(PrinterImage(false, true)), QIcon(PrinterImage(true, true))};
         for (int n = 1; n <= nodes; ++n) {
