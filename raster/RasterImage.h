@@ -9,7 +9,10 @@
 
 #include "raster/RasterTypes.h"
 
+#include <cstddef>
 #include <cstdint>
+
+class QImage;
 
 namespace velk {
 
@@ -50,6 +53,66 @@ public:
     void SetPixel(int x, int y, RasterPixel color);
     RasterPixel GetPixel(int x, int y) const;
 
+    // ---- files, bitmap handles and depth conversions ----
+    // As CopyFrom; nothing for a null or empty source.
+    void CopyFromImage(const CRasterImage* source);
+    // BMP files, and BMP file images in memory (the same bytes). A load
+    // takes uncompressed bottom-up files of 8, 16, 24 or 32 bits per pixel
+    // whose headers, colour table and pixels lie within the bytes and whose
+    // size the picture limits allow; anything else leaves the image empty.
+    // A path that cannot be opened changes nothing.
+    void LoadBmpFile(const char* path);
+    void LoadBmpMemory(const uint8_t* fileImage, size_t size);
+    // Writes a 24-bit BMP file; the image is 32 bits per pixel (fourth bytes
+    // 0) afterwards. SaveBmpMemory writes nothing into a buffer smaller than
+    // SavedBmpSize().
+    void SaveBmpFile(const char* path);
+    void SaveBmpMemory(uint8_t* out, size_t size);
+    size_t SavedBmpSize() const;
+    // Bitmap handles are QImages with rows top-down: RGB555, BGR888 or RGB32
+    // for 16, 24 or 32 bits. A handle of 8 bits or fewer leaves the image
+    // empty; a null one changes nothing. CreateBitmapHandle does nothing when
+    // *out already holds an image.
+    void LoadFromBitmap(const QImage& bitmap);
+    void CreateBitmapHandle(QImage* out) const;
+    // Pixel depths: 8, 16, 24 or 32 bits to 32; 32 to 24.
+    void ConvertTo32();
+    void ConvertTo24();
+    static float VectorAngle(float x, float y);
+    static float VectorLength(float x, float y, float z);
+
+    // ---- resize, rotate, crop and shear (rows in buffer order) ----
+    // A result beyond the picture limits leaves the image unchanged.
+    void Resize(int width, int height);
+    void ResizeNearest(int width, int height);
+    void ResizeBilinear(int width, int height);
+    void ResizeBicubic(int width, int height);
+    void RotateQuarter(int quarter, RasterPixel background);   // quarter mod 4
+    void Rotate(int degrees, RasterPixel background);
+    void RotateNearest(int degrees, RasterPixel background);
+    void RotateBilinear(int degrees, RasterPixel background);
+    void RotateBicubic(int degrees, RasterPixel background);
+    void Crop(int x, int y, int width, int height);            // rows from the top
+    // The angles are limited to -89 ... 89.
+    void ShearX(int degrees, RasterPixel background);
+    void ShearXNearest(int degrees, RasterPixel background);
+    void ShearXBilinear(int degrees, RasterPixel background);
+    void ShearXBicubic(int degrees, RasterPixel background);
+    void ShearY(int degrees, RasterPixel background);
+    void ShearYNearest(int degrees, RasterPixel background);
+    void ShearYBilinear(int degrees, RasterPixel background);
+    void ShearYBicubic(int degrees, RasterPixel background);
+    void Shear(int xDegrees, int yDegrees, RasterPixel background);
+
+    // ---- pixel filters (rows in buffer order unless said) ----
+    // Mirrors and flips move whole words.
+    void MirrorLeftRight();
+    void FlipVertical();
+    void MirrorLeftToRight();
+    void MirrorRightToLeft();
+    void MirrorTopToBottom();
+    void MirrorBottomToTop();
+
     bool IsEmpty() const { return m_pBits == nullptr; }
     int GetWidth() const { return m_infoHeader.width; }
     int GetHeight() const { return m_infoHeader.height; }
@@ -83,6 +146,13 @@ public:
 private:
     struct ResampleGeometry;
     bool BeginResample(int xPercent, int yPercent, ResampleGeometry& g) const;
+    bool BeginResize(int width, int height, ResampleGeometry& g) const;
+    bool PrepareResample(int newWidth, int newHeight, double sx, float sy, ResampleGeometry& g) const;
+    void RunNearest(ResampleGeometry& g);
+    void RunBilinear(ResampleGeometry& g);
+    void RunBicubic(ResampleGeometry& g);
+    void RotateCommon(int degrees, RasterPixel background, int sampler);
+    void ShearCommon(bool horizontal, int degrees, RasterPixel background, int sampler);
     void EndResample(ResampleGeometry& g);
     void FreeEffects();
     void MoveFrom(CRasterImage& other) noexcept;

@@ -10,3 +10,11 @@ list(APPEND VELK_CORE_SOURCES
 )
 find_package(Threads REQUIRED)
 list(APPEND VELK_CORE_DEPS Qt6::Gui Threads::Threads)
+
+# The further operations of CRasterImage: files and conversions, transforms,
+# filters, blits, scaled blits, quads, text, colour spaces and effects.
+list(APPEND VELK_CORE_SOURCES
+  RasterImageFiles.cpp
+  RasterImageTransform.cpp
+  RasterImageFilters.cpp
+)
