@@ -112,6 +112,43 @@ public:
     void MirrorRightToLeft();
     void MirrorTopToBottom();
     void MirrorBottomToTop();
+    void OffsetWrap(int dx, int dy);
+    void Scatter(int rx, int ry);            // the C library's rand(), not reseeded
+    // Point operations.
+    void Fill(RasterPixel color);
+    void Invert();
+    void Grayscale();
+    void WarmTint(int amount);
+    void AdjustBrightness(int amount);
+    void ReduceContrast(int amount);
+    void TintToColor(RasterPixel color);
+    void Threshold(int level);
+    void ThresholdChannels(int level);
+    void Posterize(int levels);
+    // 3 x 3 neighbourhood filters.
+    void BoxBlur();
+    void WeightedBlur();
+    void SharpenFilter();
+    void EdgeFilter();
+    void MedianFilter();
+    void MinMaxFilter(bool minimum);
+    void EmbossRaised();
+    void EmbossSunken();
+    // Composites.
+    void Mosaic(int blockSize);
+    void EdgeGlow(int passes, int level, int strength);
+    void EqualizeIntensity(int maximum);
+    void DrawAtOrigin(Canvas& dc) const;
+
+    // ---- colour spaces: hue/saturation/intensity words ----
+    static RasterPixel RgbToHsi(RasterPixel p);
+    static RasterPixel HsiToRgb(RasterPixel p);
+    void ConvertToHsi();
+    void ConvertToRgb();
+    // Blends color into the pixels like the one at (x, y) (row from the top):
+    // the 4-connected region around it, or every such pixel. Nothing while
+    // the image holds hue/saturation/intensity words.
+    void FloodFill(int x, int y, RasterPixel color, int opacity, int tolerance, bool everywhere);
 
     bool IsEmpty() const { return m_pBits == nullptr; }
     int GetWidth() const { return m_infoHeader.width; }

@@ -136,7 +136,8 @@ static void TakeBmp(CRasterImage& img, const BmpPlan& plan, const uint8_t* rest)
             img.m_palette[i] = RgbQuad{e[0], e[1], e[2], e[3]};
         }
     }
-    std::memcpy(bits, rest + size_t(plan.paletteEntries) * 4, plan.dataSize);
+    if (plan.dataSize)
+        std::memcpy(bits, rest + size_t(plan.paletteEntries) * 4, plan.dataSize);
     img.m_pBits = bits;
     img.m_nDataSize = static_cast<uint32_t>(plan.dataSize);
     img.ConvertTo32();
@@ -263,8 +264,10 @@ void CRasterImage::SaveBmpMemory(uint8_t* out, size_t size)
     if (!out || !m_pBits || size < SavedBmpSize())
         return;
     SaveBmp(*this, [&](const uint8_t* p, size_t n) {
-        std::memcpy(out, p, n);
-        out += n;
+        if (n) {
+            std::memcpy(out, p, n);
+            out += n;
+        }
         return true;
     });
 }
@@ -292,7 +295,8 @@ void CRasterImage::LoadFromBitmap(const QImage& bitmap)
     uint8_t* bits = static_cast<uint8_t*>(std::malloc(std::max<size_t>(dataSize, 1)));
     if (!bits)
         return;
-    std::memcpy(bits, image.constBits(), dataSize);
+    if (dataSize)
+        std::memcpy(bits, image.constBits(), dataSize);
     m_pBits = bits;
     m_nDataSize = static_cast<uint32_t>(dataSize);
     m_nBytesPerPixel = image.depth() / 8;

@@ -162,6 +162,14 @@ inline uint32_t SampleBicubic(const SampleSource& s, int sx, int sy, int ax, int
     return (BicubicChannel(br >> 16) << 16) | (BicubicChannel(gr) << 8) | BicubicChannel(br & 0xFFFF);
 }
 
+// The weight of an opacity percentage: trunc(alpha x 0.01 x 256) with the
+// percentage limited to 0 ... 100 and 0.01 a single-precision value, the
+// product in double precision; so 100 gives 255, 50 gives 127.
+inline int OpacityWeight(int alpha)
+{
+    return static_cast<int>(double(std::clamp(alpha, 0, 100)) * double(0.01f) * 256);
+}
+
 // The CPUs this process may run on (its affinity mask), at least 1.
 inline unsigned UsableCpuCount()
 {

@@ -17,4 +17,5 @@ list(APPEND VELK_CORE_SOURCES
   RasterImageFiles.cpp
   RasterImageTransform.cpp
   RasterImageFilters.cpp
+  RasterImageColour.cpp
 )

@@ -4,5 +4,6 @@ velk_test(raster_ops_tests
     BmpFixtures.cpp
     RasterImageFilesTest.cpp
     RasterImageTransformTest.cpp
+    RasterImageFiltersTest.cpp
   DEPS raster Qt6::Gui
 )
