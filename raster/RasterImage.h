@@ -18,6 +18,45 @@ namespace velk {
 
 class Canvas;
 
+// The combination of BlitBitwise: S the source word, D the destination
+// word, ~X the word with its low 24 bits inverted (the fourth byte is not).
+enum RasterBitwiseOp : int32_t {
+    RASTER_AND = 0,                    // S AND D
+    RASTER_OR = 1,                     // S OR D
+    RASTER_XOR = 2,                    // S XOR D
+    RASTER_AND_NOT_DEST = 3,           // S AND ~D
+    RASTER_OR_NOT_DEST = 4,            // S OR ~D
+    RASTER_XNOR = 5,                   // ~(S XOR D)
+    RASTER_DEST_AND_NOT_SOURCE = 6,    // D AND ~S
+    RASTER_DEST_OR_NOT_SOURCE = 7,     // D OR ~S
+    RASTER_XNOR_TOO = 8,               // the same as 5
+    RASTER_NOR = 9,                    // ~S AND ~D
+    RASTER_NAND = 10,                  // ~S OR ~D
+    RASTER_XOR_TOO = 11,               // the same as 2
+};
+
+// The shape of a gradient blit in the low five bits; 0x20 switches a gain of
+// 2.2 on. Other shapes give opacity 0.
+enum RasterGradientMode : int32_t {
+    RASTER_GRADIENT_HORIZONTAL = 1,
+    RASTER_GRADIENT_VERTICAL = 2,
+    RASTER_GRADIENT_BOTH = 3,
+    RASTER_GRADIENT_DIAGONAL_LEFT = 4,
+    RASTER_GRADIENT_DIAGONAL_RIGHT = 8,
+    RASTER_GRADIENT_RADIAL = 16,
+    RASTER_GRADIENT_GAIN = 0x20,
+};
+
+// Four corners in destination pixels (rows from the top) that receive the
+// source's top-left, top-right, bottom-right and bottom-left corners.
+struct RasterPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+struct RasterQuad {
+    RasterPoint p[4];
+};
+
 class CRasterImage {
 public:
     CRasterImage();
@@ -149,6 +188,59 @@ public:
     // the 4-connected region around it, or every such pixel. Nothing while
     // the image holds hue/saturation/intensity words.
     void FloodFill(int x, int y, RasterPixel color, int opacity, int tolerance, bool everywhere);
+
+    // ---- blits: a rectangle of source combined into this image at the same
+    // size; (dstX, dstY), (srcX, srcY) are the top-left corners, rows from
+    // the top. Both images must hold 32-bit pixels; clipped to both. ----
+    void Blit(int dstX, int dstY, int width, int height, const CRasterImage& source, int srcX, int srcY);
+    void BlitAlpha(int dstX, int dstY, int width, int height, const CRasterImage& source, int srcX, int srcY,
+                   int alpha);
+    void BlitKeyed(int dstX, int dstY, int width, int height, const CRasterImage& source, int srcX, int srcY,
+                   RasterPixel key);
+    void BlitKeyedAlpha(int dstX, int dstY, int width, int height, const CRasterImage& source, int srcX, int srcY,
+                        int alpha, RasterPixel key);
+    void BlitGradientAlpha(int dstX, int dstY, int width, int height, const CRasterImage& source, int srcX,
+                           int srcY, int alphaStart, int alphaEnd, int mode);
+    void MakeKeyMask(int dstX, int dstY, int width, int height, const CRasterImage& source, int srcX, int srcY,
+                     RasterPixel key);
+    void TintThroughMask(int dstX, int dstY, int width, int height, const CRasterImage& source, int srcX, int srcY,
+                         int alpha, RasterPixel color);
+    // An op outside 0 ... 11 does nothing.
+    void BlitBitwise(int dstX, int dstY, int width, int height, const CRasterImage& source, int srcX, int srcY,
+                     int op);
+
+    // ---- scaled blits: the source rectangle stretched over the destination
+    // rectangle, sampled by m_interpolation ----
+#define VELK_SCALED_BLIT(name, ...)                                                                         \
+    void name(int dstX, int dstY, int dstW, int dstH, const CRasterImage& source, int srcX, int srcY, int srcW, \
+              int srcH __VA_ARGS__);                                                                          \
+    void name##Nearest(int dstX, int dstY, int dstW, int dstH, const CRasterImage& source, int srcX, int srcY,  \
+                       int srcW, int srcH __VA_ARGS__);                                                       \
+    void name##Bilinear(int dstX, int dstY, int dstW, int dstH, const CRasterImage& source, int srcX, int srcY, \
+                        int srcW, int srcH __VA_ARGS__);                                                      \
+    void name##Bicubic(int dstX, int dstY, int dstW, int dstH, const CRasterImage& source, int srcX, int srcY,  \
+                       int srcW, int srcH __VA_ARGS__);
+    VELK_SCALED_BLIT(BlitScaled)
+    VELK_SCALED_BLIT(BlitScaledAlpha, , int alpha)
+    VELK_SCALED_BLIT(BlitScaledKeyed, , RasterPixel key)
+    VELK_SCALED_BLIT(BlitScaledKeyedAlpha, , int alpha, RasterPixel key)
+    VELK_SCALED_BLIT(BlitScaledGradientAlpha, , int alphaStart, int alphaEnd, int mode)
+    VELK_SCALED_BLIT(BlitScaledBitwise, , int op)
+#undef VELK_SCALED_BLIT
+
+    // ---- quadrilateral mapping: the source (or a rectangle of it) drawn
+    // onto quad, sampled by m_interpolation ----
+    void MapToQuad(RasterQuad quad, const CRasterImage& source);
+    void MapToQuadAlpha(RasterQuad quad, const CRasterImage& source, int alpha);
+    void MapToQuadKeyed(RasterQuad quad, const CRasterImage& source, RasterPixel key);
+    void MapToQuadKeyedAlpha(RasterQuad quad, const CRasterImage& source, int alpha, RasterPixel key);
+    void MapRectToQuad(RasterQuad quad, const CRasterImage& source, int srcX, int srcY, int srcW, int srcH);
+    void MapRectToQuadAlpha(RasterQuad quad, const CRasterImage& source, int srcX, int srcY, int srcW, int srcH,
+                            int alpha);
+    void MapRectToQuadKeyed(RasterQuad quad, const CRasterImage& source, int srcX, int srcY, int srcW, int srcH,
+                            RasterPixel key);
+    void MapRectToQuadKeyedAlpha(RasterQuad quad, const CRasterImage& source, int srcX, int srcY, int srcW,
+                                 int srcH, int alpha, RasterPixel key);
 
     bool IsEmpty() const { return m_pBits == nullptr; }
     int GetWidth() const { return m_infoHeader.width; }

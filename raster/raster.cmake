@@ -18,4 +18,7 @@ list(APPEND VELK_CORE_SOURCES
   RasterImageTransform.cpp
   RasterImageFilters.cpp
   RasterImageColour.cpp
+  RasterImageBlit.cpp
+  RasterImageScaledBlit.cpp
+  RasterImageQuad.cpp
 )

@@ -5,5 +5,6 @@ velk_test(raster_ops_tests
     RasterImageFilesTest.cpp
     RasterImageTransformTest.cpp
     RasterImageFiltersTest.cpp
+    RasterImageBlitTest.cpp
   DEPS raster Qt6::Gui
 )
