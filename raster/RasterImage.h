@@ -7,6 +7,7 @@
 // the top; resampling counts rows in buffer order, upward from the bottom.
 #pragma once
 
+#include "platform/Geometry.h"
 #include "raster/RasterTypes.h"
 
 #include <cstddef>
@@ -241,6 +242,38 @@ public:
                             RasterPixel key);
     void MapRectToQuadKeyedAlpha(RasterQuad quad, const CRasterImage& source, int srcX, int srcY, int srcW,
                                  int srcH, int alpha, RasterPixel key);
+
+    // ---- text, effects and export ----
+    // Anti-aliased text with its top-left corner at (x, y), rows from the
+    // top; the 8-bit text is Windows-1252, the wide one UTF-16. Glyph pixels
+    // outside the image are skipped. The size is in points on a 96-dpi screen.
+    void RenderText(int x, int y, const char* text, RasterPixel color, int opacity, const char* face, int points,
+                    bool bold, bool italic);
+    void RenderTextW(int x, int y, const char16_t* text, RasterPixel color, int opacity, const char* face,
+                     int points, bool bold, bool italic);
+    // The size RenderText covers: the widest line by the line pitch times
+    // the number of lines; 0 x 0 for no text or an empty image.
+    Size MeasureText(const char* text, const char* face, int points, bool bold, bool italic) const;
+    Size MeasureTextW(const char16_t* text, const char* face, int points, bool bold, bool italic) const;
+
+    // Effects painting over a copy taken at their start; the random
+    // generator is the C library's, seeded from the tick count.
+    void FireStart();
+    void FireStep(bool wide, int steps, int weight);
+    void WaterStart();
+    void WaterDrop(int x, int y, int radius, int depth);   // map rows from the top
+    void WaterStep(int steps);
+    void NoiseStart();
+    void NoiseStep(unsigned periodX, unsigned periodY, unsigned periodZ);   // 0 counts as 1
+    // One channel, one byte per pixel in storage order (bottom row first);
+    // nothing into a buffer of fewer than width x height bytes.
+    void ExtractRed(uint8_t* out, size_t size) const;
+    void ExtractGreen(uint8_t* out, size_t size) const;
+    void ExtractBlue(uint8_t* out, size_t size) const;
+    // counts[0 ... 255]; normalised: hundredths of a percent.
+    void HistogramRed(int* counts, bool normalise) const;
+    void HistogramGreen(int* counts, bool normalise) const;
+    void HistogramBlue(int* counts, bool normalise) const;
 
     bool IsEmpty() const { return m_pBits == nullptr; }
     int GetWidth() const { return m_infoHeader.width; }

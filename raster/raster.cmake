@@ -21,4 +21,7 @@ list(APPEND VELK_CORE_SOURCES
   RasterImageBlit.cpp
   RasterImageScaledBlit.cpp
   RasterImageQuad.cpp
+  RasterImageText.cpp
+  RasterTextQt.cpp
+  RasterImageEffects.cpp
 )

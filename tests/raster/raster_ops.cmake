@@ -6,5 +6,13 @@ velk_test(raster_ops_tests
     RasterImageTransformTest.cpp
     RasterImageFiltersTest.cpp
     RasterImageBlitTest.cpp
+    RasterImageEffectsTest.cpp
+  DEPS raster Qt6::Gui
+)
+
+# Text through the program's glyph source needs the font database.
+velk_test(raster_text_tests GUI
+  SOURCES
+    RasterImageTextFontTest.cpp
   DEPS raster Qt6::Gui
 )
