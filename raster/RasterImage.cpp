@@ -35,7 +35,6 @@ using namespace raster_detail;
 
 namespace {
 
-void ReleaseBuffer(uint8_t* bits, size_t /*size*/) { std::free(bits); }
 
 } // namespace
 
@@ -43,7 +42,7 @@ CRasterImage::CRasterImage() = default;
 
 CRasterImage::~CRasterImage()
 {
-    std::free(m_pBits);
+    ReleasePixels(m_pBits, m_nDataSize);
     m_pBits = nullptr;
     FreeEffects();
 }
@@ -78,7 +77,7 @@ CRasterImage& CRasterImage::operator=(const CRasterImage& other)
     if (other.m_pBits) {
         CopyFrom(other);
     } else {
-        std::free(m_pBits);
+        ReleasePixels(m_pBits, m_nDataSize);
         m_pBits = nullptr;
         m_nDataSize = 0;
         m_fileHeader = other.m_fileHeader;
@@ -101,7 +100,7 @@ CRasterImage::CRasterImage(CRasterImage&& other) noexcept : CRasterImage()
 CRasterImage& CRasterImage::operator=(CRasterImage&& other) noexcept
 {
     if (this != &other) {
-        std::free(m_pBits);
+        ReleasePixels(m_pBits, m_nDataSize);
         m_pBits = nullptr;
         FreeEffects();
         MoveFrom(other);
@@ -136,7 +135,7 @@ void CRasterImage::MoveFrom(CRasterImage& o) noexcept
 
 void CRasterImage::Create(int width, int height)
 {
-    std::free(m_pBits);
+    ReleasePixels(m_pBits, m_nDataSize);
     m_pBits = nullptr;
 
     m_nBytesPerPixel = 4;
@@ -185,7 +184,7 @@ int CRasterImage::CopyFrom(const CRasterImage& source)
     uint8_t* bits = static_cast<uint8_t*>(std::malloc(std::max<size_t>(source.m_nDataSize, 1)));
     if (!bits)
         return 0;
-    std::free(m_pBits);
+    ReleasePixels(m_pBits, m_nDataSize);
     m_nBytesPerPixel = source.m_nBytesPerPixel;
     m_nStride = source.m_nStride;
     m_fileHeader = source.m_fileHeader;
@@ -267,7 +266,7 @@ bool CRasterImage::PrepareResample(int newWidth, int newHeight, double sx, float
 
 void CRasterImage::EndResample(ResampleGeometry& g)
 {
-    ReleaseBuffer(m_pBits, m_nDataSize);
+    ReleasePixels(m_pBits, m_nDataSize);
     m_pBits = g.bits;
     m_infoHeader.width = g.newWidth;
     m_infoHeader.height = g.newHeight;

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 namespace velk {
 
@@ -36,8 +38,8 @@ bool ClipBlit(const CRasterImage& dst, const CRasterImage& src, int dstX, int ds
     return c.k1 > c.k0 && c.l1 > c.l0;
 }
 
-// Runs rule(S, D, j, i) -> new D (or keeps D when it returns false through
-// the flag) over the clipped rectangle, rows from the top.
+// Runs rule.Row over every row of the clipped rectangle, rows from the top;
+// on several threads where the rule's rows are independent.
 template <typename Rule>
 void RunBlit(CRasterImage& dst, const CRasterImage& source, int dstX, int dstY, int width, int height, int srcX,
              int srcY, Rule&& rule)
@@ -55,26 +57,34 @@ void RunBlit(CRasterImage& dst, const CRasterImage& source, int dstX, int dstY, 
         return;
     const SampleSource s = PictureOrder(source.m_pBits, source.m_nStride, source.GetWidth(), source.GetHeight());
     const int dstH = dst.GetHeight();
-    for (int64_t l = c.l0; l < c.l1; ++l) {
+    const auto row = [&](int i) {
+        const int64_t l = c.l0 + i;
         const uint8_t* srcRow = s.Row(int(srcY + l)) + size_t(srcX + c.k0) * 4;
         uint8_t* dstRow = dst.m_pBits + size_t(dstH - 1 - (dstY + l)) * dst.m_nStride + size_t(dstX + c.k0) * 4;
-        const int i = int(l - c.l0);
-        rule.BeginRow(i);
-        for (int64_t k = c.k0; k < c.k1; ++k) {
-            const size_t off = size_t(k - c.k0) * 4;
-            uint32_t d = LoadWord(dstRow + off);
-            if (rule(LoadWord(srcRow + off), d, int(k - c.k0), i))
-                StoreWord(dstRow + off, d);
-        }
-    }
+        rule.Row(srcRow, dstRow, int(c.k1 - c.k0), i);
+    };
+    const int rows = int(c.l1 - c.l0);
+    if (std::decay_t<Rule>::kRowsIndependent)
+        ForEachRow(rows, int64_t(rows) * (c.k1 - c.k0), row);
+    else
+        for (int i = 0; i < rows; ++i)
+            row(i);
 }
 
-// A rule without per-row state.
+// A rule without state: each row on its own, so rows may run on several
+// threads.
 template <typename Fn>
 struct PlainRule {
+    static constexpr bool kRowsIndependent = true;
     Fn fn;
-    void BeginRow(int) {}
-    bool operator()(uint32_t s, uint32_t& d, int, int) { return fn(s, d); }
+    void Row(const uint8_t* src, uint8_t* dst, int count, int) const
+    {
+        for (int j = 0; j < count; ++j) {
+            uint32_t d = LoadWord(dst + size_t(j) * 4);
+            if (fn(LoadWord(src + size_t(j) * 4), d))
+                StoreWord(dst + size_t(j) * 4, d);
+        }
+    }
 };
 template <typename Fn>
 PlainRule<Fn> Plain(Fn fn)
@@ -82,23 +92,27 @@ PlainRule<Fn> Plain(Fn fn)
     return PlainRule<Fn>{fn};
 }
 
-// The gradient: the horizontal ramp accumulates along each row.
+// The plain copy: whole rows.
+struct CopyRule {
+    static constexpr bool kRowsIndependent = true;
+    void Row(const uint8_t* src, uint8_t* dst, int count, int) const { std::memcpy(dst, src, size_t(count) * 4); }
+};
+
+// The gradient: the ramps accumulate along each row and down the rows, so
+// the rows run in order.
 struct GradientRule {
+    static constexpr bool kRowsIndependent = false;
     GradientOpacity opacity;
-    double h = 0;
-    bool first = true;
-    void BeginRow(int)
+    void Row(const uint8_t* src, uint8_t* dst, int count, int i)
     {
-        if (!first)
+        if (i > 0)
             opacity.NextRow();
-        first = false;
-        h = opacity.Start();
-    }
-    bool operator()(uint32_t s, uint32_t& d, int j, int i)
-    {
-        d = Blend(s, d, opacity.Weight(j, i, h));
-        h += opacity.ColumnStep();
-        return true;
+        double h = opacity.Start();
+        for (int j = 0; j < count; ++j) {
+            const size_t off = size_t(j) * 4;
+            StoreWord(dst + off, Blend(LoadWord(src + off), LoadWord(dst + off), opacity.Weight(j, i, h)));
+            h += opacity.ColumnStep();
+        }
     }
 };
 
@@ -106,10 +120,7 @@ struct GradientRule {
 
 void CRasterImage::Blit(int dstX, int dstY, int width, int height, const CRasterImage& source, int srcX, int srcY)
 {
-    RunBlit(*this, source, dstX, dstY, width, height, srcX, srcY, Plain([](uint32_t s, uint32_t& d) {
-                d = s;
-                return true;
-            }));
+    RunBlit(*this, source, dstX, dstY, width, height, srcX, srcY, CopyRule());
 }
 
 void CRasterImage::BlitAlpha(int dstX, int dstY, int width, int height, const CRasterImage& source, int srcX,

@@ -153,7 +153,7 @@ void CRasterImage::LoadBmpMemory(const uint8_t* fileImage, size_t size)
 {
     if (!fileImage)
         return;
-    std::free(m_pBits);
+    ReleasePixels(m_pBits, m_nDataSize);
     m_pBits = nullptr;
     m_nDataSize = 0;
     BmpPlan plan;
@@ -169,7 +169,7 @@ void CRasterImage::LoadBmpFile(const char* path)
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "rb"), &std::fclose);
     if (!file)
         return;
-    std::free(m_pBits);
+    ReleasePixels(m_pBits, m_nDataSize);
     m_pBits = nullptr;
     m_nDataSize = 0;
     uint8_t headers[kBmpHeadersSize];
@@ -276,7 +276,7 @@ void CRasterImage::LoadFromBitmap(const QImage& bitmap)
 {
     if (bitmap.isNull())
         return;
-    std::free(m_pBits);
+    ReleasePixels(m_pBits, m_nDataSize);
     m_pBits = nullptr;
     m_nDataSize = 0;
     const int depth = bitmap.depth();
@@ -344,7 +344,7 @@ void CRasterImage::ConvertTo32()
     const int bpp = m_nBytesPerPixel;
     if (bpp != 1 && bpp != 2 && bpp != 3 && bpp != 4) {
         // No pixel of such a depth can be read: the image is left empty.
-        std::free(m_pBits);
+        ReleasePixels(m_pBits, m_nDataSize);
         m_pBits = nullptr;
         m_nDataSize = 0;
         return;
@@ -354,7 +354,7 @@ void CRasterImage::ConvertTo32()
     const size_t newStride = size_t(width) * 4;
     const size_t dataSize = newStride * size_t(height);
     if (size_t(m_nStride) < size_t(width) * bpp || size_t(m_nStride) * size_t(height) > m_nDataSize) {
-        std::free(m_pBits);
+        ReleasePixels(m_pBits, m_nDataSize);
         m_pBits = nullptr;
         m_nDataSize = 0;
         return;
@@ -394,7 +394,7 @@ void CRasterImage::ConvertTo32()
             StoreWord(dst + size_t(x) * 4, v);
         }
     }
-    std::free(m_pBits);
+    ReleasePixels(m_pBits, m_nDataSize);
     m_pBits = bits;
     m_nStride = static_cast<int32_t>(newStride);
     m_nBytesPerPixel = 4;
@@ -421,7 +421,7 @@ void CRasterImage::ConvertTo24()
         for (int x = 0; x < width; ++x)
             std::memcpy(dst + size_t(x) * 3, src + size_t(x) * 4, 3);
     }
-    std::free(m_pBits);
+    ReleasePixels(m_pBits, m_nDataSize);
     m_pBits = bits;
     m_nStride = static_cast<int32_t>(newStride);
     m_nBytesPerPixel = 3;

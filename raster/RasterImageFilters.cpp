@@ -154,7 +154,7 @@ static void Rebuild(CRasterImage& img, Fn&& fn)
         for (int x = 0; x < w; ++x)
             row[x] = fn(x, y);
     }
-    std::free(img.m_pBits);
+    ReleasePixels(img.m_pBits, img.m_nDataSize);
     img.m_pBits = bits;
 }
 
@@ -202,7 +202,7 @@ void CRasterImage::Scatter(int rx, int ry)
             StoreWord(bits + size_t(y) * m_nStride + size_t(x) * 4, old.At(tx, ty));
         }
     }
-    std::free(m_pBits);
+    ReleasePixels(m_pBits, m_nDataSize);
     m_pBits = bits;
 }
 
@@ -359,7 +359,7 @@ static void Filter3x3(CRasterImage& img, Fn&& fn)
         for (int x = 0; x < w; ++x)
             row[x] = fn(src, x, y);
     }
-    std::free(img.m_pBits);
+    ReleasePixels(img.m_pBits, img.m_nDataSize);
     img.m_pBits = bits;
 }
 

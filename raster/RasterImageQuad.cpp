@@ -86,7 +86,10 @@ static void MapQuad(CRasterImage& dst, RasterQuad quad, const CRasterImage& sour
     const SampleSource s = PictureOrder(source.m_pBits, source.m_nStride, sw, sh);
     const float areaW = float(sCols), areaH = float(sRows);
 
-    for (int y = top; y <= bottom; ++y) {
+    // Each pixel depends on the source and itself only: the rows may run on
+    // several threads.
+    ForEachRow(bottom - top + 1, int64_t(right - left + 1) * (bottom - top + 1), [&](int row) {
+        const int y = top + row;
         const float qy = float(y) / boxH - p[0].y;
         for (int x = left; x <= right; ++x) {
             const float qx = float(x) / boxW - p[0].x;
@@ -119,7 +122,7 @@ static void MapQuad(CRasterImage& dst, RasterQuad quad, const CRasterImage& sour
                 sample = Blend(sample, dst.GetPixel(x, y), req.weight);
             dst.SetPixel(x, y, sample);
         }
-    }
+    });
 }
 
 static QuadRequest Keyed(RasterPixel key)

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
+#include <vector>
 
 namespace velk {
 
@@ -44,7 +46,8 @@ enum Sampler { kNearest = RASTER_NEAREST, kBilinear = RASTER_BILINEAR, kBicubic 
 
 // Runs rule over the clipped destination rectangle: rule.BeginRow(i), then
 // rule(S, centre, D, j, i) -> whether D was changed, where S is the sample
-// and centre the source word at the sampled position.
+// and centre the source word at the sampled position. Rows run on several
+// threads where the rule's rows are independent.
 template <typename Rule>
 void RunScaled(CRasterImage& dst, const CRasterImage& source, int sampler, int dstX, int dstY, int dstW, int dstH,
                int srcX, int srcY, int srcW, int srcH, Rule&& rule)
@@ -64,36 +67,48 @@ void RunScaled(CRasterImage& dst, const CRasterImage& source, int sampler, int d
     const int64_t stepY = (256 * cy.srcCount) / cy.count;
     const SampleSource s = PictureOrder(source.m_pBits, source.m_nStride, source.GetWidth(), source.GetHeight());
     const int height = dst.GetHeight();
+    std::vector<int> columns(size_t(cx.count)), fractions(size_t(cx.count));
+    for (int64_t j = 0; j < cx.count; ++j) {
+        const int64_t fx = j * stepX;
+        columns[size_t(j)] = int(cx.srcStart + (fx >> 8));
+        fractions[size_t(j)] = int(fx & 255);
+    }
     rule.Begin(int(cx.count), int(cy.count));
-    for (int64_t i = 0; i < cy.count; ++i) {
+    const auto row = [&](int i) {
         const int64_t fy = i * stepY;
         const int sy = int(cy.srcStart + (fy >> 8));
         const int ay = int(fy & 255);
-        uint8_t* row = dst.m_pBits + size_t(height - 1 - (cy.dstStart + i)) * dst.m_nStride + size_t(cx.dstStart) * 4;
-        rule.BeginRow(int(i));
+        uint8_t* out = dst.m_pBits + size_t(height - 1 - (cy.dstStart + i)) * dst.m_nStride + size_t(cx.dstStart) * 4;
+        const uint8_t* srcRow = s.Row(sy);
+        rule.BeginRow(i);
         for (int64_t j = 0; j < cx.count; ++j) {
-            const int64_t fx = j * stepX;
-            const int sx = int(cx.srcStart + (fx >> 8));
-            const int ax = int(fx & 255);
-            const uint32_t centre = s.At(sx, sy);
+            const int sx = columns[size_t(j)];
+            const uint32_t centre = LoadWord(srcRow + size_t(sx) * 4);
             uint32_t sample = centre;
             if (sampler == kBilinear)
-                sample = SampleBilinear(s, sx, sy, ax, ay);
+                sample = SampleBilinear(s, sx, sy, fractions[size_t(j)], ay);
             else if (sampler == kBicubic)
-                sample = SampleBicubic(s, sx, sy, ax, ay);
-            uint32_t d = LoadWord(row + size_t(j) * 4);
-            if (rule(sample, centre, d, int(j), int(i)))
-                StoreWord(row + size_t(j) * 4, d);
+                sample = SampleBicubic(s, sx, sy, fractions[size_t(j)], ay);
+            uint32_t d = LoadWord(out + size_t(j) * 4);
+            if (rule(sample, centre, d, int(j), i))
+                StoreWord(out + size_t(j) * 4, d);
         }
-    }
+    };
+    if (std::decay_t<Rule>::kRowsIndependent)
+        ForEachRow(int(cy.count), cx.count * cy.count, row);
+    else
+        for (int i = 0; i < int(cy.count); ++i)
+            row(i);
 }
 
+// A rule without state: rows may run on several threads.
 template <typename Fn>
 struct PlainRule {
+    static constexpr bool kRowsIndependent = true;
     Fn fn;
-    void Begin(int, int) {}
-    void BeginRow(int) {}
-    bool operator()(uint32_t s, uint32_t centre, uint32_t& d, int, int) { return fn(s, centre, d); }
+    void Begin(int, int) const {}
+    void BeginRow(int) const {}
+    bool operator()(uint32_t s, uint32_t centre, uint32_t& d, int, int) const { return fn(s, centre, d); }
 };
 template <typename Fn>
 PlainRule<Fn> Plain(Fn fn)
@@ -101,7 +116,10 @@ PlainRule<Fn> Plain(Fn fn)
     return PlainRule<Fn>{fn};
 }
 
+// The gradient's ramps accumulate along the rows and down them: the rows run
+// in order.
 struct GradientRule {
+    static constexpr bool kRowsIndependent = false;
     int alphaStart, alphaEnd, mode;
     GradientOpacity opacity{0, 0, 0, 1, 1};
     double h = 0;

@@ -56,7 +56,7 @@ void CRasterImage::RotateQuarter(int quarter, RasterPixel background)
         !PrepareResample(int(newWidth), int(newHeight), 1.0, 1.0f, g))
         return;
     const SampleSource src = BufferOrder(m_pBits, m_nStride, int(w), int(h));
-    for (int j = 0; j < g.newHeight; ++j) {
+    ForEachRow(g.newHeight, newWidth * newHeight, [&](int j) {
         uint8_t* dst = g.bits + size_t(j) * g.newStride;
         const int64_t v = j - Half(newHeight);
         for (int i = 0; i < g.newWidth; ++i) {
@@ -66,7 +66,7 @@ void CRasterImage::RotateQuarter(int quarter, RasterPixel background)
             const bool inside = x > 0 && x < w - 1 && y > 0 && y < h - 1;
             StoreWord(dst + size_t(i) * 4, inside ? src.At(int(x), int(y)) : background);
         }
-    }
+    });
     EndResample(g);
 }
 
@@ -158,9 +158,10 @@ void CRasterImage::Crop(int x, int y, int width, int height)
     if (!PrepareResample(int(x1 - x0), int(y1 - y0), 1.0, 1.0f, g))
         return;
     const SampleSource src = PictureOrder(m_pBits, m_nStride, int(w), int(h));
-    for (int r = 0; r < g.newHeight; ++r)
+    ForEachRow(g.newHeight, int64_t(g.newWidth) * g.newHeight, [&](int r) {
         std::memcpy(g.bits + size_t(g.newHeight - 1 - r) * g.newStride, src.Row(int(y0) + r) + size_t(x0) * 4,
                     size_t(g.newWidth) * 4);
+    });
     EndResample(g);
 }
 

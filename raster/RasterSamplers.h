@@ -162,6 +162,11 @@ inline uint32_t SampleBicubic(const SampleSource& s, int sx, int sy, int ax, int
     return (BicubicChannel(br >> 16) << 16) | (BicubicChannel(gr) << 8) | BicubicChannel(br & 0xFFFF);
 }
 
+// Frees a pixel buffer; a large one is freed on a background thread, so
+// that replacing an image's buffer does not wait for its pages to be
+// unmapped.
+void ReleasePixels(void* bits, size_t size);
+
 // The weight of an opacity percentage: trunc(alpha x 0.01 x 256) with the
 // percentage limited to 0 ... 100 and 0.01 a single-precision value, the
 // product in double precision; so 100 gives 255, 50 gives 127.

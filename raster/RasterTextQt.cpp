@@ -16,6 +16,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace velk {
 
@@ -27,11 +30,7 @@ public:
     {
         if (!QGuiApplication::instance())
             return false;   // no font database without the application
-        QFont font(QString::fromStdString(ToUtf8(face)));   // platform_ui is not linked here
-        font.setPixelSize(pixelHeight);
-        font.setWeight(bold ? QFont::Bold : QFont::Normal);
-        font.setItalic(italic);
-        m_font = QRawFont::fromFont(font);
+        m_font = FindFont(face, pixelHeight, bold, italic);
         if (!m_font.isValid())
             return false;
         m_ascent = int(std::lround(m_font.ascent()));
@@ -43,6 +42,46 @@ public:
     int Ascent() const override { return m_ascent; }
 
     bool Glyph(char32_t ch, RasterGlyph& out) override
+    {
+        const auto known = m_glyphs.find(ch);
+        if (known != m_glyphs.end()) {
+            out = known->second;
+            return true;
+        }
+        if (!MakeGlyph(ch, out))
+            return false;
+        m_glyphs.emplace(ch, out);
+        return true;
+    }
+
+private:
+    // The font of the last requests, matched once (fonts are used on the
+    // thread that made them).
+    static QRawFont FindFont(const std::string& face, int pixelHeight, bool bold, bool italic)
+    {
+        struct Key {
+            std::string face;
+            int pixelHeight;
+            bool bold, italic;
+            bool operator==(const Key&) const = default;
+        };
+        thread_local std::vector<std::pair<Key, QRawFont>> cache;
+        const Key key{face, pixelHeight, bold, italic};
+        for (const auto& [k, f] : cache)
+            if (k == key)
+                return f;
+        QFont font(QString::fromStdString(ToUtf8(face)));   // platform_ui is not linked here
+        font.setPixelSize(pixelHeight);
+        font.setWeight(bold ? QFont::Bold : QFont::Normal);
+        font.setItalic(italic);
+        QRawFont raw = QRawFont::fromFont(font);
+        if (cache.size() >= 8)
+            cache.erase(cache.begin());
+        cache.emplace_back(key, raw);
+        return raw;
+    }
+
+    bool MakeGlyph(char32_t ch, RasterGlyph& out)
     {
         const QString text = QString::fromUcs4(&ch, 1);
         const QList<quint32> glyphs = m_font.glyphIndexesForString(text);
@@ -70,8 +109,8 @@ public:
         return true;
     }
 
-private:
     QRawFont m_font;
+    std::unordered_map<char32_t, RasterGlyph> m_glyphs;
     int m_pitch = 0;
     int m_ascent = 0;
 };

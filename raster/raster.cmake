@@ -24,4 +24,5 @@ list(APPEND VELK_CORE_SOURCES
   RasterImageText.cpp
   RasterTextQt.cpp
   RasterImageEffects.cpp
+  RasterBufferRelease.cpp
 )
