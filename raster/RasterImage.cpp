@@ -342,12 +342,22 @@ void CRasterImage::RunBilinear(ResampleGeometry& g)
         }
     }
 
+    // At whole-pixel positions (a fraction of 0 both ways, as at 50 %) the
+    // weight of P00 is 256 and the others 0: the sample is P00 itself.
+    const bool wholeColumns = std::all_of(cols.begin(), cols.end(), [](const Column& c) { return c.ax == 0; });
     const SampleSource source = BufferOrder(m_pBits, m_nStride, g.width, g.height);
     ForEachRow(g.newHeight, int64_t(g.newWidth) * g.newHeight, [&](int j) {
         const int64_t fy = j * g.stepY;
         const int sy0 = static_cast<int>(fy >> 8);
         const int ay = static_cast<int>(fy & 255);
         const bool lastRow = sy0 >= g.height - 1;
+        if (wholeColumns && ay == 0) {
+            const uint8_t* row = m_pBits + size_t(sy0) * m_nStride;
+            uint32_t* out = reinterpret_cast<uint32_t*>(g.bits + size_t(j) * g.newStride);
+            for (int i = 0; i < g.newWidth; ++i)
+                out[i] = LoadWord(row + cols[i].x0) & 0x00FFFFFF;
+            return;
+        }
         const uint8_t* row0 = m_pBits + size_t(sy0) * m_nStride;
         const uint8_t* row1 = lastRow ? row0 : row0 + m_nStride;
         uint32_t* dst = reinterpret_cast<uint32_t*>(g.bits + size_t(j) * g.newStride);

@@ -4,6 +4,7 @@
 #include "raster/RasterImage.h"
 
 #include "platform/CodePage.h"
+#include "raster/RasterSamplers.h"
 #include "raster/RasterText.h"
 
 #include <algorithm>
@@ -59,9 +60,8 @@ Size Measure(const std::vector<char32_t>& text, RasterGlyphSource& font)
             ++lines;
             continue;
         }
-        RasterGlyph g;
-        if (font.Glyph(c, g))
-            line += g.advance;
+        if (const RasterGlyph* g = font.Glyph(c))
+            line += g->advance;
     }
     widest = std::max(widest, line);
     return Size{int(std::clamp<int64_t>(widest, 0, INT32_MAX)), int(std::min<int64_t>(int64_t(pitch) * lines, INT32_MAX))};
@@ -84,9 +84,10 @@ static void Render(CRasterImage& img, int x, int y, const std::vector<char32_t>&
             penY += pitch;
             continue;
         }
-        RasterGlyph g;
-        if (!font.Glyph(c, g))
+        const RasterGlyph* glyph = font.Glyph(c);
+        if (!glyph)
             continue;
+        const RasterGlyph& g = *glyph;
         if (c != ' ') {
             const int64_t left = int64_t(x) + penX + g.originX;
             // The baseline lies the ascent below the line's top, so that the
@@ -96,20 +97,24 @@ static void Render(CRasterImage& img, int x, int y, const std::vector<char32_t>&
                 const int64_t ty = top + r;
                 if (ty < 0 || ty >= h)
                     continue;   // outside the image: skipped, not piled onto the edge
+                uint8_t* row = img.m_pBits + size_t(h - 1 - ty) * img.m_nStride;
+                const uint8_t* levels = g.levels.data() + size_t(r) * g.width;
                 for (int col = 0; col < g.width; ++col) {
                     const int64_t tx = left + col;
-                    const int level = g.levels[size_t(r) * g.width + col];
                     if (tx < 0 || tx >= w)
                         continue;
-                    const int k = level * 256 / 65;
-                    const int t = (k * a) >> 8;
-                    const RasterPixel old = img.GetPixel(int(tx), int(ty));
+                    uint8_t* p = row + size_t(tx) * 4;
+                    const RasterPixel old = raster_detail::LoadWord(p);
+                    const int t = ((levels[col] * 256 / 65) * a) >> 8;
+                    if (t == 0) {
+                        raster_detail::StoreWord(p, old & 0x00FFFFFF);
+                        continue;
+                    }
                     const auto mix = [t](int o, int n) {
                         return (((o * 256 * (256 - t)) >> 8) + ((n * 256 * t) >> 8)) >> 8;
                     };
-                    img.SetPixel(int(tx), int(ty),
-                                 MakeRasterPixel(mix(PixelRed(old), nr), mix(PixelGreen(old), ng),
-                                                 mix(PixelBlue(old), nb)));
+                    raster_detail::StoreWord(p, MakeRasterPixel(mix(PixelRed(old), nr), mix(PixelGreen(old), ng),
+                                                                mix(PixelBlue(old), nb)));
                 }
             }
         }

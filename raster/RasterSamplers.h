@@ -13,10 +13,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
 #include <sched.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace velk {
 
@@ -145,6 +150,30 @@ inline uint32_t SampleBicubic(const SampleSource& s, int sx, int sy, int ax, int
 {
     const auto& wx = kBSpline.w[ax];
     const auto& wy = kBSpline.w[ay];
+#if defined(__SSE2__)
+    if (sx >= 1 && sx + 2 < s.width && sy >= 1 && sy + 2 < s.height) {
+        // No neighbour replaced: the four pixels of a row are 16 bytes; every
+        // weight, product and sum fits 16 bits (see above), and
+        // (sum x 266) >> 16 saturates to 255 from 2^24 on.
+        const __m128i zero = _mm_setzero_si128();
+        __m128i sum = zero;
+        for (int m = 0; m < 4; ++m) {
+            const int w = wy[m];
+            if (w == 0)
+                continue;
+            const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.Row(sy + m - 1) + size_t(sx - 1) * 4));
+            const short w0 = short((wx[0] * w) >> 8), w1 = short((wx[1] * w) >> 8);
+            const short w2 = short((wx[2] * w) >> 8), w3 = short((wx[3] * w) >> 8);
+            const __m128i lo = _mm_set_epi16(w1, w1, w1, w1, w0, w0, w0, w0);
+            const __m128i hi = _mm_set_epi16(w3, w3, w3, w3, w2, w2, w2, w2);
+            sum = _mm_add_epi16(sum, _mm_mullo_epi16(_mm_unpacklo_epi8(px, zero), lo));
+            sum = _mm_add_epi16(sum, _mm_mullo_epi16(_mm_unpackhi_epi8(px, zero), hi));
+        }
+        sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+        const __m128i v = _mm_mulhi_epu16(sum, _mm_set1_epi16(266));
+        return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v))) & 0x00FFFFFF;
+    }
+#endif
     const uint32_t centre = s.At(sx, sy);
     uint32_t br = 0;
     uint32_t gr = 0;
@@ -190,10 +219,13 @@ inline unsigned UsableCpuCount()
 
 // Large pictures are worked in bands of rows on a few threads; each row must
 // depend on the source only, so the bands are independent and the result is
-// the same as on one thread. The caller's thread takes a share and all are
-// joined before the call returns.
+// the same as on one thread. The caller's thread takes a share and the call
+// returns when every row is done. The threads are as many as the CPUs the
+// process may use (its affinity mask), at most 16.
 constexpr int64_t kParallelPixels = int64_t(1) << 18;
 constexpr int kRowsPerBand = 16;
+
+void RunRowBands(int rows, unsigned threads, const std::function<void(int)>& fn);
 
 template <typename RowFn>
 void ForEachRow(int rows, int64_t pixels, RowFn&& fn)
@@ -205,28 +237,7 @@ void ForEachRow(int rows, int64_t pixels, RowFn&& fn)
             fn(j);
         return;
     }
-    std::atomic<int> next{0};
-    auto work = [&] {
-        for (;;) {
-            const int first = next.fetch_add(kRowsPerBand);
-            if (first >= rows)
-                return;
-            const int last = std::min(first + kRowsPerBand, rows);
-            for (int j = first; j < last; ++j)
-                fn(j);
-        }
-    };
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t) {
-        try {
-            pool.emplace_back(work);
-        } catch (...) {
-            break;   // fewer helpers; the bands left are done here
-        }
-    }
-    work();
-    for (std::thread& t : pool)
-        t.join();
+    RunRowBands(rows, threads, std::function<void(int)>(std::ref(fn)));
 }
 
 } // namespace velk::raster_detail

@@ -29,9 +29,10 @@ public:
     virtual int LinePitch() const = 0;
     // The height of the baseline below the line's top.
     virtual int Ascent() const = 0;
-    // The glyph of a character (a Unicode code point); false when the font
-    // cannot give one (the character then takes no room).
-    virtual bool Glyph(char32_t ch, RasterGlyph& out) = 0;
+    // The glyph of a character (a Unicode code point), kept by the source
+    // while it lives; null when the font cannot give one (the character
+    // then takes no room).
+    virtual const RasterGlyph* Glyph(char32_t ch) = 0;
 };
 
 // The glyph source in force: the installed one, else a new Qt source.

@@ -25,4 +25,5 @@ list(APPEND VELK_CORE_SOURCES
   RasterTextQt.cpp
   RasterImageEffects.cpp
   RasterBufferRelease.cpp
+  RasterRowBands.cpp
 )

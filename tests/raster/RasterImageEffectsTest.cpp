@@ -38,17 +38,20 @@ public:
     }
     int LinePitch() const override { return 6; }
     int Ascent() const override { return 4; }
-    bool Glyph(char32_t ch, RasterGlyph& out) override
+    const RasterGlyph* Glyph(char32_t ch) override
     {
         g_seen.push_back(ch);
-        out.originX = 1;
-        out.originY = 3;
-        out.width = 2;
-        out.height = 2;
-        out.levels = {64, 32, 0, 16};
-        out.advance = 5;
-        return true;
+        m_glyph.originX = 1;
+        m_glyph.originY = 3;
+        m_glyph.width = 2;
+        m_glyph.height = 2;
+        m_glyph.levels = {64, 32, 0, 16};
+        m_glyph.advance = 5;
+        return &m_glyph;
     }
+
+private:
+    RasterGlyph m_glyph;
 };
 
 class RasterText : public ::testing::Test {
