@@ -201,12 +201,8 @@ int CRasterImage::CopyFrom(const CRasterImage& source)
 
 void CRasterImage::Resample(int xPercent, int yPercent)
 {
-    switch (m_interpolation) {
-    case RASTER_NEAREST: ResampleNearest(xPercent, yPercent); break;
-    case RASTER_BILINEAR: ResampleBilinear(xPercent, yPercent); break;
-    case RASTER_BICUBIC: ResampleBicubic(xPercent, yPercent); break;
-    default: break;
-    }
+    Dispatch(*this, &CRasterImage::ResampleNearest, &CRasterImage::ResampleBilinear, &CRasterImage::ResampleBicubic,
+             xPercent, yPercent);
 }
 
 // The part common to the three variants: the new size, the fixed-point steps

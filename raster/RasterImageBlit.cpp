@@ -18,11 +18,6 @@ using namespace raster_detail;
 
 namespace {
 
-bool Holds32BitPixels(const CRasterImage& img)
-{
-    return img.m_pBits && img.m_nBytesPerPixel == 4 && img.GetWidth() > 0 && img.GetHeight() > 0;
-}
-
 // The clipped request: offsets k0 <= k < k1, l0 <= l < l1.
 struct BlitClip {
     int64_t k0, k1, l0, l1;

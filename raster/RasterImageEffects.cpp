@@ -30,11 +30,6 @@ bool SameSize(const CRasterImage& a, const CRasterImage* b)
            a.m_nStride == b->m_nStride && b->m_nBytesPerPixel == 4;
 }
 
-bool Holds32BitPixels(const CRasterImage& img)
-{
-    return img.m_pBits && img.m_nBytesPerPixel == 4 && img.GetWidth() > 0 && img.GetHeight() > 0;
-}
-
 // A new copy of the image for an effect, replacing the old one.
 void TakeBackground(const CRasterImage& img, CRasterImage*& background)
 {

@@ -337,6 +337,20 @@ void CRasterImage::CreateBitmapHandle(QImage* out) const
     *out = std::move(image);
 }
 
+// Makes bits, of the given depth, the image's buffer, with the headers of a
+// file holding it.
+static void TakeDepth(CRasterImage& img, uint8_t* bits, size_t stride, int bytesPerPixel, size_t dataSize)
+{
+    ReleasePixels(img.m_pBits, img.m_nDataSize);
+    img.m_pBits = bits;
+    img.m_nStride = static_cast<int32_t>(stride);
+    img.m_nBytesPerPixel = bytesPerPixel;
+    img.m_nDataSize = static_cast<uint32_t>(dataSize);
+    img.m_fileHeader.size = img.m_nDataSize + 54;
+    img.m_fileHeader.offBits = 54;
+    img.m_infoHeader.bitCount = static_cast<uint16_t>(bytesPerPixel * 8);
+}
+
 void CRasterImage::ConvertTo32()
 {
     if (!m_pBits)
@@ -394,14 +408,7 @@ void CRasterImage::ConvertTo32()
             StoreWord(dst + size_t(x) * 4, v);
         }
     }
-    ReleasePixels(m_pBits, m_nDataSize);
-    m_pBits = bits;
-    m_nStride = static_cast<int32_t>(newStride);
-    m_nBytesPerPixel = 4;
-    m_nDataSize = static_cast<uint32_t>(dataSize);
-    m_fileHeader.size = m_nDataSize + 54;
-    m_fileHeader.offBits = 54;
-    m_infoHeader.bitCount = 32;
+    TakeDepth(*this, bits, newStride, 4, dataSize);
 }
 
 void CRasterImage::ConvertTo24()
@@ -421,14 +428,7 @@ void CRasterImage::ConvertTo24()
         for (int x = 0; x < width; ++x)
             std::memcpy(dst + size_t(x) * 3, src + size_t(x) * 4, 3);
     }
-    ReleasePixels(m_pBits, m_nDataSize);
-    m_pBits = bits;
-    m_nStride = static_cast<int32_t>(newStride);
-    m_nBytesPerPixel = 3;
-    m_nDataSize = static_cast<uint32_t>(dataSize);
-    m_fileHeader.size = m_nDataSize + 54;
-    m_fileHeader.offBits = 54;
-    m_infoHeader.bitCount = 24;
+    TakeDepth(*this, bits, newStride, 3, dataSize);
 }
 
 float CRasterImage::VectorAngle(float x, float y)

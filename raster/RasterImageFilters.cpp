@@ -29,9 +29,8 @@ uint32_t* RowWords(uint8_t* bits, int stride, int y)
 } // namespace
 
 // Every filter needs 32-bit pixels in a buffer that holds its rows.
-#define VELK_NEED_PIXELS()                                                      \
-    if (!m_pBits || m_nBytesPerPixel != 4 || m_infoHeader.width <= 0 ||         \
-        m_infoHeader.height <= 0)                                               \
+#define VELK_NEED_PIXELS()          \
+    if (!Holds32BitPixels(*this)) \
         return
 
 void CRasterImage::MirrorLeftRight()

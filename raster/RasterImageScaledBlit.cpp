@@ -19,11 +19,6 @@ using namespace raster_detail;
 
 namespace {
 
-bool Holds32BitPixels(const CRasterImage& img)
-{
-    return img.m_pBits && img.m_nBytesPerPixel == 4 && img.GetWidth() > 0 && img.GetHeight() > 0;
-}
-
 // One axis of the request clipped on both sides: the destination start and
 // count, the source start and count.
 struct AxisClip {

@@ -30,17 +30,12 @@ int64_t Half(int64_t v) { return v / 2; }
 
 void CRasterImage::Resize(int width, int height)
 {
-    switch (m_interpolation) {
-    case RASTER_NEAREST: ResizeNearest(width, height); break;
-    case RASTER_BILINEAR: ResizeBilinear(width, height); break;
-    case RASTER_BICUBIC: ResizeBicubic(width, height); break;
-    default: break;
-    }
+    Dispatch(*this, &CRasterImage::ResizeNearest, &CRasterImage::ResizeBilinear, &CRasterImage::ResizeBicubic, width, height);
 }
 
 void CRasterImage::RotateQuarter(int quarter, RasterPixel background)
 {
-    if (!m_pBits || m_nBytesPerPixel != 4)
+    if (!Holds32BitPixels(*this))
         return;
     static constexpr int kCos[4] = {1, 0, -1, 0};
     static constexpr int kSin[4] = {0, -1, 0, 1};
@@ -72,12 +67,7 @@ void CRasterImage::RotateQuarter(int quarter, RasterPixel background)
 
 void CRasterImage::Rotate(int degrees, RasterPixel background)
 {
-    switch (m_interpolation) {
-    case RASTER_NEAREST: RotateNearest(degrees, background); break;
-    case RASTER_BILINEAR: RotateBilinear(degrees, background); break;
-    case RASTER_BICUBIC: RotateBicubic(degrees, background); break;
-    default: break;
-    }
+    Dispatch(*this, &CRasterImage::RotateNearest, &CRasterImage::RotateBilinear, &CRasterImage::RotateBicubic, degrees, background);
 }
 
 void CRasterImage::RotateNearest(int degrees, RasterPixel background)
@@ -110,7 +100,7 @@ static uint32_t SampleAt(const SampleSource& src, int sampler, int64_t fx, int64
 
 void CRasterImage::RotateCommon(int degrees, RasterPixel background, int sampler)
 {
-    if (!m_pBits || m_nBytesPerPixel != 4)
+    if (!Holds32BitPixels(*this))
         return;
     const double theta = double(degrees) * double(kOneOver180) * double(kPiTruncated);
     const double cosT = std::cos(theta);
@@ -144,7 +134,7 @@ void CRasterImage::RotateCommon(int degrees, RasterPixel background, int sampler
 
 void CRasterImage::Crop(int x, int y, int width, int height)
 {
-    if (!m_pBits || m_nBytesPerPixel != 4)
+    if (!Holds32BitPixels(*this))
         return;
     const int64_t w = m_infoHeader.width;
     const int64_t h = m_infoHeader.height;
@@ -167,22 +157,12 @@ void CRasterImage::Crop(int x, int y, int width, int height)
 
 void CRasterImage::ShearX(int degrees, RasterPixel background)
 {
-    switch (m_interpolation) {
-    case RASTER_NEAREST: ShearXNearest(degrees, background); break;
-    case RASTER_BILINEAR: ShearXBilinear(degrees, background); break;
-    case RASTER_BICUBIC: ShearXBicubic(degrees, background); break;
-    default: break;
-    }
+    Dispatch(*this, &CRasterImage::ShearXNearest, &CRasterImage::ShearXBilinear, &CRasterImage::ShearXBicubic, degrees, background);
 }
 
 void CRasterImage::ShearY(int degrees, RasterPixel background)
 {
-    switch (m_interpolation) {
-    case RASTER_NEAREST: ShearYNearest(degrees, background); break;
-    case RASTER_BILINEAR: ShearYBilinear(degrees, background); break;
-    case RASTER_BICUBIC: ShearYBicubic(degrees, background); break;
-    default: break;
-    }
+    Dispatch(*this, &CRasterImage::ShearYNearest, &CRasterImage::ShearYBilinear, &CRasterImage::ShearYBicubic, degrees, background);
 }
 
 void CRasterImage::ShearXNearest(int degrees, RasterPixel background) { ShearCommon(true, degrees, background, RASTER_NEAREST); }
@@ -195,7 +175,7 @@ void CRasterImage::ShearYBicubic(int degrees, RasterPixel background) { ShearCom
 // horizontal: ShearX (rows move right), else ShearY (columns move up).
 void CRasterImage::ShearCommon(bool horizontal, int degrees, RasterPixel background, int sampler)
 {
-    if (!m_pBits || m_nBytesPerPixel != 4)
+    if (!Holds32BitPixels(*this))
         return;
     degrees = std::clamp(degrees, -89, 89);
     const double t = std::tan(double(degrees) * double(kDegreesToRadians));

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <sched.h>
@@ -42,6 +43,26 @@ struct CRasterImage::ResampleGeometry {
 } // namespace velk
 
 namespace velk::raster_detail {
+
+// True when the image has a buffer of 32-bit pixels and a size.
+inline bool Holds32BitPixels(const CRasterImage& img)
+{
+    return img.m_pBits && img.m_nBytesPerPixel == 4 && img.GetWidth() > 0 && img.GetHeight() > 0;
+}
+
+// Calls the variant of a three-variant operation that the image's
+// interpolation mode chooses; nothing for another mode.
+template <typename... Params, typename... Args>
+void Dispatch(CRasterImage& img, void (CRasterImage::*nearest)(Params...), void (CRasterImage::*bilinear)(Params...),
+              void (CRasterImage::*bicubic)(Params...), Args&&... args)
+{
+    switch (img.m_interpolation) {
+    case RASTER_NEAREST: (img.*nearest)(std::forward<Args>(args)...); break;
+    case RASTER_BILINEAR: (img.*bilinear)(std::forward<Args>(args)...); break;
+    case RASTER_BICUBIC: (img.*bicubic)(std::forward<Args>(args)...); break;
+    default: break;
+    }
+}
 
 inline uint32_t LoadWord(const uint8_t* p)
 {
