@@ -314,6 +314,7 @@ private:
     void RunBilinear(ResampleGeometry& g);
     void RunBicubic(ResampleGeometry& g);
     void RotateCommon(int degrees, RasterPixel background, int sampler);
+    void RotateBy(int64_t newWidth, int64_t newHeight, int64_t c, int64_t s, RasterPixel background, int sampler);
     void ShearCommon(bool horizontal, int degrees, RasterPixel background, int sampler);
     void EndResample(ResampleGeometry& g);
     void FreeEffects();

@@ -30,7 +30,8 @@ int64_t Half(int64_t v) { return v / 2; }
 
 void CRasterImage::Resize(int width, int height)
 {
-    Dispatch(*this, &CRasterImage::ResizeNearest, &CRasterImage::ResizeBilinear, &CRasterImage::ResizeBicubic, width, height);
+    Dispatch(*this, &CRasterImage::ResizeNearest, &CRasterImage::ResizeBilinear, &CRasterImage::ResizeBicubic,
+             width, height);
 }
 
 void CRasterImage::RotateQuarter(int quarter, RasterPixel background)
@@ -44,30 +45,16 @@ void CRasterImage::RotateQuarter(int quarter, RasterPixel background)
     const int64_t s = kSin[q];
     const int64_t w = m_infoHeader.width;
     const int64_t h = m_infoHeader.height;
-    const int64_t newWidth = std::abs(c * w) + std::abs(s * h);
-    const int64_t newHeight = std::abs(s * w) + std::abs(c * h);
-    ResampleGeometry g;
-    if (!PictureSizeAllowed(newWidth, newHeight) ||
-        !PrepareResample(int(newWidth), int(newHeight), 1.0, 1.0f, g))
-        return;
-    const SampleSource src = BufferOrder(m_pBits, m_nStride, int(w), int(h));
-    ForEachRow(g.newHeight, newWidth * newHeight, [&](int j) {
-        uint8_t* dst = g.bits + size_t(j) * g.newStride;
-        const int64_t v = j - Half(newHeight);
-        for (int i = 0; i < g.newWidth; ++i) {
-            const int64_t u = i - Half(newWidth);
-            const int64_t x = u * c - v * s + Half(w);
-            const int64_t y = u * s + v * c + Half(h);
-            const bool inside = x > 0 && x < w - 1 && y > 0 && y < h - 1;
-            StoreWord(dst + size_t(i) * 4, inside ? src.At(int(x), int(y)) : background);
-        }
-    });
-    EndResample(g);
+    // The rotation by an angle with the exact quarter-turn factors: with
+    // C and S multiples of 256, fx >> 8 is u x c - v x s + W / 2.
+    RotateBy(std::abs(c * w) + std::abs(s * h), std::abs(s * w) + std::abs(c * h), 256 * c, 256 * s, background,
+             RASTER_NEAREST);
 }
 
 void CRasterImage::Rotate(int degrees, RasterPixel background)
 {
-    Dispatch(*this, &CRasterImage::RotateNearest, &CRasterImage::RotateBilinear, &CRasterImage::RotateBicubic, degrees, background);
+    Dispatch(*this, &CRasterImage::RotateNearest, &CRasterImage::RotateBilinear, &CRasterImage::RotateBicubic,
+             degrees,background);
 }
 
 void CRasterImage::RotateNearest(int degrees, RasterPixel background)
@@ -109,8 +96,18 @@ void CRasterImage::RotateCommon(int degrees, RasterPixel background, int sampler
     const int64_t h = m_infoHeader.height;
     const int64_t newWidth = std::llabs(int64_t(std::trunc(w * cosT))) + std::llabs(int64_t(std::trunc(h * sinT)));
     const int64_t newHeight = std::llabs(int64_t(std::trunc(h * cosT))) + std::llabs(int64_t(std::trunc(w * sinT)));
-    const int64_t c = int64_t(std::trunc(256 * cosT));
-    const int64_t s = int64_t(std::trunc(256 * sinT));
+    RotateBy(newWidth, newHeight, int64_t(std::trunc(256 * cosT)), int64_t(std::trunc(256 * sinT)), background,
+             sampler);
+}
+
+// Destination (i, j) samples the source at fx = u C - v S + 128 + (W / 2) 256,
+// fy = u S + v C + 128 + (H / 2) 256 (8.8 fixed point, u and v counted from
+// the destination's centre) where the position lies inside the outer frame.
+void CRasterImage::RotateBy(int64_t newWidth, int64_t newHeight, int64_t c, int64_t s, RasterPixel background,
+                            int sampler)
+{
+    const int64_t w = m_infoHeader.width;
+    const int64_t h = m_infoHeader.height;
     ResampleGeometry g;
     if (!PictureSizeAllowed(newWidth, newHeight) ||
         !PrepareResample(int(newWidth), int(newHeight), 1.0, 1.0f, g))
@@ -157,12 +154,14 @@ void CRasterImage::Crop(int x, int y, int width, int height)
 
 void CRasterImage::ShearX(int degrees, RasterPixel background)
 {
-    Dispatch(*this, &CRasterImage::ShearXNearest, &CRasterImage::ShearXBilinear, &CRasterImage::ShearXBicubic, degrees, background);
+    Dispatch(*this, &CRasterImage::ShearXNearest, &CRasterImage::ShearXBilinear, &CRasterImage::ShearXBicubic,
+             degrees, background);
 }
 
 void CRasterImage::ShearY(int degrees, RasterPixel background)
 {
-    Dispatch(*this, &CRasterImage::ShearYNearest, &CRasterImage::ShearYBilinear, &CRasterImage::ShearYBicubic, degrees, background);
+    Dispatch(*this, &CRasterImage::ShearYNearest, &CRasterImage::ShearYBilinear, &CRasterImage::ShearYBicubic,
+             degrees, background);
 }
 
 void CRasterImage::ShearXNearest(int degrees, RasterPixel background) { ShearCommon(true, degrees, background, RASTER_NEAREST); }
