@@ -54,7 +54,7 @@ void CRasterImage::RotateQuarter(int quarter, RasterPixel background)
 void CRasterImage::Rotate(int degrees, RasterPixel background)
 {
     Dispatch(*this, &CRasterImage::RotateNearest, &CRasterImage::RotateBilinear, &CRasterImage::RotateBicubic,
-             degrees,background);
+             degrees, background);
 }
 
 void CRasterImage::RotateNearest(int degrees, RasterPixel background)
