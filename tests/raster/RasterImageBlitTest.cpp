@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -412,6 +414,76 @@ TEST(RasterImageQuad, FilteredSamplers)
                 EXPECT_EQ(p >> 24, 0u);
                 EXPECT_NEAR(int(p & 0xFF), mode == 1 ? 127 : 128, 2);
             }
+    }
+}
+
+// The quad mapping written out from its formulas for one destination pixel:
+// the sample it draws, or kDst when it draws nothing there.
+uint32_t RefQuadPixel(const RasterQuad& q, const CRasterImage& src, int mode, int x, int y, int boxW, int boxH)
+{
+    float px[4], py[4];
+    for (int i = 0; i < 4; ++i) {
+        px[i] = float(q.p[i].x) / float(boxW);
+        py[i] = float(q.p[i].y) / float(boxH);
+    }
+    const float ex = px[1] - px[0], ey = py[1] - py[0];
+    const float fx = px[3] - px[0], fy = py[3] - py[0];
+    const float gx = px[0] - px[1] + px[2] - px[3];
+    float gy = py[0] - py[1] + py[2] - py[3];
+    float a = ey * gx - ex * gy;
+    if (std::trunc(a * 1000000.0f) == 0) {
+        gy = py[0] - py[1] + (py[2] + 1.0f / float(boxH)) - py[3];
+        a = ey * gx - ex * gy;
+    }
+    const float qx = float(x) / float(boxW) - px[0];
+    const float qy = float(y) / float(boxH) - py[0];
+    const float b = gy * qx - fy * ex - gx * qy + fx * ey;
+    const float c = fy * qx - fx * qy;
+    const float d = b * b - 4 * a * c;
+    if (d < 0)
+        return kDst;
+    const float u = (-b - std::sqrt(d)) / (2 * a);
+    const float v = (qy - ey * u) / (fy + gy * u);
+    if (!(u >= 0 && u < 1 && v >= 0 && v < 1))
+        return kDst;
+    const float sx = u * float(src.GetWidth()), sy = v * float(src.GetHeight());
+    if (mode == 0)
+        return src.GetPixel(int(sx + 0.5f), int(sy + 0.5f));
+    const int ix = int(sx), iy = int(sy);
+    const int ax = int(sx * 256) - 256 * ix, ay = int(sy * 256) - 256 * iy;
+    const auto at = [&](int cx, int cy) { return src.GetPixel(cx, cy); };
+    return mode == 1 ? test::RefBilinear(at, src.GetWidth(), src.GetHeight(), ix, iy, ax, ay)
+                     : test::RefBicubic(at, src.GetWidth(), src.GetHeight(), ix, iy, ax, ay);
+}
+
+TEST(RasterImageQuad, EveryVariantAgainstTheFormulas)
+{
+    const CRasterImage src = NumberedImage(7, 5, 0x00302010);
+    for (const RasterQuad& q : {RasterQuad{{{1, 1}, {14, 3}, {12, 13}, {2, 11}}},
+                                RasterQuad{{{0, 0}, {9, 0}, {9, 9}, {0, 9}}},      // a parallelogram
+                                RasterQuad{{{3, 0}, {15, 6}, {8, 15}, {0, 7}}}}) {
+        int left = 99, right = 0, top = 99, bottom = 0;
+        for (const RasterPoint& p : q.p) {
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+            top = std::min(top, p.y);
+            bottom = std::max(bottom, p.y);
+        }
+        for (int mode = 0; mode < 3; ++mode) {
+            CRasterImage dst = FilledImage(16, 16, kDst);
+            dst.m_interpolation = mode;
+            dst.MapToQuad(q, src);
+            int drawn = 0;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    const bool inBox = x >= left && x <= right && y >= top && y <= bottom;
+                    const uint32_t expected =
+                        inBox ? RefQuadPixel(q, src, mode, x, y, right - left + 1, bottom - top + 1) : kDst;
+                    EXPECT_EQ(dst.GetPixel(x, y), expected) << mode << ": " << x << "," << y;
+                    drawn += expected != kDst;
+                }
+            EXPECT_GT(drawn, 30);
+        }
     }
 }
 
