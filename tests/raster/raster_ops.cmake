@@ -7,6 +7,7 @@ velk_test(raster_ops_tests
     RasterImageFiltersTest.cpp
     RasterImageBlitTest.cpp
     RasterImageEffectsTest.cpp
+    RasterRowBandsTest.cpp
   DEPS raster Qt6::Gui
 )
 
