@@ -113,11 +113,11 @@ void CRasterImage::ConvertToHsi()
 {
     if (!m_pBits || m_nBytesPerPixel != 4 || m_hsiMode != 0)
         return;
-    for (int y = 0; y < m_infoHeader.height; ++y) {
+    ForEachRow(m_infoHeader.height, int64_t(m_infoHeader.width) * m_infoHeader.height, [this](int y) {
         uint32_t* row = reinterpret_cast<uint32_t*>(m_pBits + size_t(y) * m_nStride);
         for (int x = 0; x < m_infoHeader.width; ++x)
             row[x] = RgbToHsi(row[x]);
-    }
+    });
     m_hsiMode = 1;
 }
 
@@ -125,11 +125,11 @@ void CRasterImage::ConvertToRgb()
 {
     if (!m_pBits || m_nBytesPerPixel != 4 || m_hsiMode != 1)
         return;
-    for (int y = 0; y < m_infoHeader.height; ++y) {
+    ForEachRow(m_infoHeader.height, int64_t(m_infoHeader.width) * m_infoHeader.height, [this](int y) {
         uint32_t* row = reinterpret_cast<uint32_t*>(m_pBits + size_t(y) * m_nStride);
         for (int x = 0; x < m_infoHeader.width; ++x)
             row[x] = HsiToRgb(row[x]);
-    }
+    });
     m_hsiMode = 0;
 }
 

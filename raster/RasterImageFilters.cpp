@@ -115,26 +115,30 @@ uint32_t PerChannel(uint32_t p, Fn&& fn)
 
 } // namespace
 
-// The W x H words of the picture, row by row.
+// The W x H words of the picture, row by row; fn must be a pure function of
+// the word (rows may run on several threads).
 template <typename Fn>
 static void ForEachPixel(CRasterImage& img, Fn&& fn)
 {
-    for (int y = 0; y < img.m_infoHeader.height; ++y) {
+    const int w = img.m_infoHeader.width;
+    ForEachRow(img.m_infoHeader.height, int64_t(w) * img.m_infoHeader.height, [&](int y) {
         uint32_t* row = reinterpret_cast<uint32_t*>(img.m_pBits + size_t(y) * img.m_nStride);
-        for (int x = 0; x < img.m_infoHeader.width; ++x)
+        for (int x = 0; x < w; ++x)
             row[x] = fn(row[x]);
-    }
+    });
 }
 
-// Every 32-bit word of the buffer.
+// Every 32-bit word of the buffer; fn pure as above.
 template <typename Fn>
 static void ForEachWord(CRasterImage& img, Fn&& fn)
 {
-    const size_t words = img.m_nDataSize / 4;
-    for (size_t i = 0; i < words; ++i) {
-        uint8_t* p = img.m_pBits + i * 4;
-        StoreWord(p, fn(LoadWord(p)));
-    }
+    // The buffer is height rows of stride bytes, the stride a multiple of 4.
+    const size_t rowWords = size_t(img.m_nStride) / 4;
+    ForEachRow(img.m_infoHeader.height, int64_t(rowWords) * img.m_infoHeader.height, [&](int y) {
+        uint8_t* row = img.m_pBits + size_t(y) * img.m_nStride;
+        for (size_t i = 0; i < rowWords; ++i)
+            StoreWord(row + i * 4, fn(LoadWord(row + i * 4)));
+    });
 }
 
 // Builds a new buffer of the same size from fn(x, y) (buffer coordinates)
@@ -148,11 +152,11 @@ static void Rebuild(CRasterImage& img, Fn&& fn)
     if (!bits)
         return;
     std::memcpy(bits, img.m_pBits, img.m_nDataSize);   // the row padding stays
-    for (int y = 0; y < h; ++y) {
+    ForEachRow(h, int64_t(w) * h, [&](int y) {
         uint32_t* row = reinterpret_cast<uint32_t*>(bits + size_t(y) * img.m_nStride);
         for (int x = 0; x < w; ++x)
             row[x] = fn(x, y);
-    }
+    });
     ReleasePixels(img.m_pBits, img.m_nDataSize);
     img.m_pBits = bits;
 }
@@ -353,11 +357,11 @@ static void Filter3x3(CRasterImage& img, Fn&& fn)
     if (!bits)
         return;
     std::memcpy(bits, old, img.m_nDataSize);
-    for (int y = 0; y < h; ++y) {
+    ForEachRow(h, int64_t(w) * h, [&](int y) {
         uint32_t* row = reinterpret_cast<uint32_t*>(bits + size_t(y) * img.m_nStride);
         for (int x = 0; x < w; ++x)
             row[x] = fn(src, x, y);
-    }
+    });
     ReleasePixels(img.m_pBits, img.m_nDataSize);
     img.m_pBits = bits;
 }
@@ -523,10 +527,11 @@ void CRasterImage::EqualizeIntensity(int maximum)
     if (m_hsiMode == 0)
         ConvertToHsi();
     std::array<int64_t, 256> cum{};
-    ForEachPixel(*this, [&](uint32_t p) {
-        ++cum[p & 255];
-        return p;
-    });
+    for (int y = 0; y < m_infoHeader.height; ++y) {
+        const uint8_t* row = m_pBits + size_t(y) * m_nStride;
+        for (int x = 0; x < m_infoHeader.width; ++x)
+            ++cum[row[size_t(x) * 4]];   // the intensity byte
+    }
     for (size_t i = 1; i < 256; ++i)
         cum[i] += cum[i - 1];
     const float factor = float(m) / float(int64_t(m_infoHeader.width) * m_infoHeader.height);
