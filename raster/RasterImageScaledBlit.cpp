@@ -9,6 +9,7 @@
 #include "raster/RasterSamplers.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -68,6 +69,23 @@ void RunScaled(CRasterImage& dst, const CRasterImage& source, int sampler, int d
         columns[size_t(j)] = int(cx.srcStart + (fx >> 8));
         fractions[size_t(j)] = int(fx & 255);
     }
+#if defined(__SSE2__)
+    // Bicubic: the distinct column fractions (few for most scales), so that
+    // each row forms its weights once per fraction.
+    std::vector<int> distinct, fractionIndex(size_t(cx.count));
+    if (sampler == kBicubic) {
+        std::array<int, 256> index;
+        index.fill(-1);
+        for (size_t j = 0; j < fractions.size(); ++j) {
+            int& k = index[size_t(fractions[j])];
+            if (k < 0) {
+                k = int(distinct.size());
+                distinct.push_back(fractions[j]);
+            }
+            fractionIndex[j] = k;
+        }
+    }
+#endif
     rule.Begin(int(cx.count), int(cy.count));
     const auto row = [&](int i) {
         const int64_t fy = i * stepY;
@@ -75,15 +93,30 @@ void RunScaled(CRasterImage& dst, const CRasterImage& source, int sampler, int d
         const int ay = int(fy & 255);
         uint8_t* out = dst.m_pBits + size_t(height - 1 - (cy.dstStart + i)) * dst.m_nStride + size_t(cx.dstStart) * 4;
         const uint8_t* srcRow = s.Row(sy);
+#if defined(__SSE2__)
+        const bool rowInside = sy >= 1 && sy + 2 < s.height;
+        std::vector<int16_t> weights;
+        if (sampler == kBicubic && rowInside) {
+            weights.resize(distinct.size() * 64);
+            for (size_t k = 0; k < distinct.size(); ++k)
+                BicubicLaneWeights(distinct[k], ay, weights.data() + k * 64);
+        }
+#endif
         rule.BeginRow(i);
         for (int64_t j = 0; j < cx.count; ++j) {
             const int sx = columns[size_t(j)];
             const uint32_t centre = LoadWord(srcRow + size_t(sx) * 4);
             uint32_t sample = centre;
-            if (sampler == kBilinear)
+            if (sampler == kBilinear) {
                 sample = SampleBilinear(s, sx, sy, fractions[size_t(j)], ay);
-            else if (sampler == kBicubic)
-                sample = SampleBicubic(s, sx, sy, fractions[size_t(j)], ay);
+            } else if (sampler == kBicubic) {
+#if defined(__SSE2__)
+                if (rowInside && sx >= 1 && sx + 2 < s.width)
+                    sample = SampleBicubicInside(s, sx, sy, weights.data() + size_t(fractionIndex[size_t(j)]) * 64);
+                else
+#endif
+                    sample = SampleBicubic(s, sx, sy, fractions[size_t(j)], ay);
+            }
             uint32_t d = LoadWord(out + size_t(j) * 4);
             if (rule(sample, centre, d, int(j), i))
                 StoreWord(out + size_t(j) * 4, d);

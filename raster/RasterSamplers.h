@@ -225,6 +225,39 @@ inline int OpacityWeight(int alpha)
     return static_cast<int>(double(std::clamp(alpha, 0, 100)) * double(0.01f) * 256);
 }
 
+#if defined(__SSE2__)
+// The 16 bicubic weights of the fractions ax, ay as the SSE2 sampler below
+// takes them: for each row m the weights of columns -1 and 0 four times
+// each (one per byte of a pixel), then those of columns 1 and 2.
+inline void BicubicLaneWeights(int ax, int ay, int16_t out[64])
+{
+    const auto& wx = kBSpline.w[ax];
+    const auto& wy = kBSpline.w[ay];
+    for (int m = 0; m < 4; ++m)
+        for (int n = 0; n < 4; ++n)
+            for (int lane = 0; lane < 4; ++lane)
+                out[m * 16 + n * 4 + lane] = static_cast<int16_t>((wx[n] * wy[m]) >> 8);
+}
+
+// The bicubic sample at (sx, sy) with weights from BicubicLaneWeights, for a
+// position whose 16 neighbours all lie inside the source.
+inline uint32_t SampleBicubicInside(const SampleSource& s, int sx, int sy, const int16_t* weights)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sum = zero;
+    for (int m = 0; m < 4; ++m) {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.Row(sy + m - 1) + size_t(sx - 1) * 4));
+        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 16 * m));
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 16 * m + 8));
+        sum = _mm_add_epi16(sum, _mm_mullo_epi16(_mm_unpacklo_epi8(px, zero), lo));
+        sum = _mm_add_epi16(sum, _mm_mullo_epi16(_mm_unpackhi_epi8(px, zero), hi));
+    }
+    sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+    const __m128i v = _mm_mulhi_epu16(sum, _mm_set1_epi16(266));
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v))) & 0x00FFFFFF;
+}
+#endif
+
 // The CPUs this process may run on (its affinity mask), at least 1.
 inline unsigned UsableCpuCount()
 {
