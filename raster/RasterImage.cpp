@@ -159,7 +159,7 @@ void CRasterImage::Create(int width, int height)
         m_nStride = static_cast<int32_t>(stride);
         m_nDataSize = static_cast<uint32_t>(dataSize);
         // A zero-sized image still gets a buffer, so that it counts as created.
-        m_pBits = static_cast<uint8_t*>(std::malloc(std::max<size_t>(m_nDataSize, 1)));
+        m_pBits = static_cast<uint8_t*>(AllocatePixels(std::max<size_t>(m_nDataSize, 1)));
         if (!m_pBits) {
             m_infoHeader.width = m_infoHeader.height = 0;
             m_nStride = 0;
@@ -181,7 +181,7 @@ int CRasterImage::CopyFrom(const CRasterImage& source)
         return static_cast<int>(m_nDataSize);
     // The new buffer is had before the old one goes, so that a failed
     // allocation leaves this image as it was.
-    uint8_t* bits = static_cast<uint8_t*>(std::malloc(std::max<size_t>(source.m_nDataSize, 1)));
+    uint8_t* bits = static_cast<uint8_t*>(AllocatePixels(std::max<size_t>(source.m_nDataSize, 1)));
     if (!bits)
         return 0;
     ReleasePixels(m_pBits, m_nDataSize);
@@ -256,7 +256,7 @@ bool CRasterImage::PrepareResample(int newWidth, int newHeight, double sx, float
     g.stepX = static_cast<int64_t>(sx * 256);
     g.stepY = static_cast<int64_t>(sy * 256);
 
-    g.bits = static_cast<uint8_t*>(std::malloc(std::max<size_t>(g.dataSize, 1)));
+    g.bits = static_cast<uint8_t*>(AllocatePixels(std::max<size_t>(g.dataSize, 1)));
     return g.bits != nullptr;
 }
 

@@ -122,7 +122,7 @@ bool PlanBmp(const uint8_t* headers, BmpPlan& plan)
 // The pixel buffer has already been freed.
 static void TakeBmp(CRasterImage& img, const BmpPlan& plan, const uint8_t* rest)
 {
-    uint8_t* bits = static_cast<uint8_t*>(std::malloc(std::max<size_t>(plan.dataSize, 1)));
+    uint8_t* bits = static_cast<uint8_t*>(AllocatePixels(std::max<size_t>(plan.dataSize, 1)));
     if (!bits)
         return;
     img.m_fileHeader = plan.file;
@@ -292,7 +292,7 @@ void CRasterImage::LoadFromBitmap(const QImage& bitmap)
     const int height = image.height();
     const int bytesPerRow = static_cast<int>(image.bytesPerLine());
     const size_t dataSize = size_t(bytesPerRow) * size_t(height);
-    uint8_t* bits = static_cast<uint8_t*>(std::malloc(std::max<size_t>(dataSize, 1)));
+    uint8_t* bits = static_cast<uint8_t*>(AllocatePixels(std::max<size_t>(dataSize, 1)));
     if (!bits)
         return;
     if (dataSize)
@@ -373,7 +373,7 @@ void CRasterImage::ConvertTo32()
         m_nDataSize = 0;
         return;
     }
-    uint8_t* bits = static_cast<uint8_t*>(std::malloc(std::max<size_t>(dataSize, 1)));
+    uint8_t* bits = static_cast<uint8_t*>(AllocatePixels(std::max<size_t>(dataSize, 1)));
     if (!bits)
         return;
     const int entries = std::clamp(m_nPaletteEntries, 0, 256);

@@ -148,7 +148,7 @@ static void Rebuild(CRasterImage& img, Fn&& fn)
 {
     const int w = img.m_infoHeader.width;
     const int h = img.m_infoHeader.height;
-    uint8_t* bits = static_cast<uint8_t*>(std::malloc(std::max<size_t>(img.m_nDataSize, 1)));
+    uint8_t* bits = static_cast<uint8_t*>(AllocatePixels(std::max<size_t>(img.m_nDataSize, 1)));
     if (!bits)
         return;
     std::memcpy(bits, img.m_pBits, img.m_nDataSize);   // the row padding stays
@@ -192,7 +192,7 @@ void CRasterImage::Scatter(int rx, int ry)
     const int h = m_infoHeader.height;
     ry = std::clamp(ry, 1, std::max(1, h / 2 - 1));
     rx = std::clamp(rx, 1, std::max(1, w / 2 - 1));
-    uint8_t* bits = static_cast<uint8_t*>(std::malloc(std::max<size_t>(m_nDataSize, 1)));
+    uint8_t* bits = static_cast<uint8_t*>(AllocatePixels(std::max<size_t>(m_nDataSize, 1)));
     if (!bits)
         return;
     std::memcpy(bits, m_pBits, m_nDataSize);
@@ -353,7 +353,7 @@ static void Filter3x3(CRasterImage& img, Fn&& fn)
     const int h = img.m_infoHeader.height;
     const uint8_t* old = img.m_pBits;
     const SampleSource src = BufferOrder(old, img.m_nStride, w, h);
-    uint8_t* bits = static_cast<uint8_t*>(std::malloc(std::max<size_t>(img.m_nDataSize, 1)));
+    uint8_t* bits = static_cast<uint8_t*>(AllocatePixels(std::max<size_t>(img.m_nDataSize, 1)));
     if (!bits)
         return;
     std::memcpy(bits, old, img.m_nDataSize);

@@ -17,10 +17,12 @@ thread_local bool t_inBand = false;
 
 class BandPool {
 public:
+    // Never destroyed (its threads wait until the process ends), so that
+    // images worked during static destruction still find it.
     static BandPool& Get()
     {
-        static BandPool pool;
-        return pool;
+        static BandPool* pool = new BandPool;
+        return *pool;
     }
 
     void Run(int rows, unsigned threads, const std::function<void(int)>& fn)
@@ -57,17 +59,6 @@ public:
         m_fn = nullptr;
     }
 
-    ~BandPool()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_wake.notify_all();
-        for (std::thread& t : m_threads)
-            t.join();
-    }
-
 private:
     void Bands(const std::function<void(int)>& fn, int rows)
     {
@@ -87,9 +78,7 @@ private:
         uint64_t seen = 0;
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
-            m_wake.wait(lock, [&] { return m_stop || m_generation != seen; });
-            if (m_stop)
-                return;
+            m_wake.wait(lock, [&] { return m_generation != seen; });
             seen = m_generation;
             if (index >= m_active)
                 continue;
@@ -114,7 +103,6 @@ private:
     unsigned m_active = 0;
     unsigned m_busy = 0;
     uint64_t m_generation = 0;
-    bool m_stop = false;
 };
 
 } // namespace

@@ -212,10 +212,13 @@ inline uint32_t SampleBicubic(const SampleSource& s, int sx, int sy, int ax, int
     return (BicubicChannel(br >> 16) << 16) | (BicubicChannel(gr) << 8) | BicubicChannel(br & 0xFFFF);
 }
 
-// Frees a pixel buffer; a large one is freed on a background thread, so
-// that replacing an image's buffer does not wait for its pages to be
-// unmapped.
+// Gives a pixel buffer of size bytes back: a large one is kept for reuse or
+// freed on a background thread, so that replacing an image's buffer does
+// not wait for its pages to be unmapped.
 void ReleasePixels(void* bits, size_t size);
+// A pixel buffer of size bytes (malloc'd, contents undefined), or null.
+// Buffers are given back with ReleasePixels or free; size is the size asked.
+void* AllocatePixels(size_t size);
 
 // The weight of an opacity percentage: trunc(alpha x 0.01 x 256) with the
 // percentage limited to 0 ... 100 and 0.01 a single-precision value, the
