@@ -164,6 +164,41 @@ inline uint32_t BicubicChannel(uint32_t sum)
     return v >= (1u << 24) ? 255u : v >> 16;
 }
 
+#if defined(__SSE2__)
+// The 16 bicubic weights of the fractions ax, ay as the SSE2 sampler below
+// takes them: for each row m the weights of columns -1 and 0 four times
+// each (one per byte of a pixel), then those of columns 1 and 2.
+inline void BicubicLaneWeights(int ax, int ay, int16_t out[64])
+{
+    const auto& wx = kBSpline.w[ax];
+    const auto& wy = kBSpline.w[ay];
+    for (int m = 0; m < 4; ++m)
+        for (int n = 0; n < 4; ++n)
+            for (int lane = 0; lane < 4; ++lane)
+                out[m * 16 + n * 4 + lane] = static_cast<int16_t>((wx[n] * wy[m]) >> 8);
+}
+
+// The bicubic sample at (sx, sy) with weights from BicubicLaneWeights, for a
+// position whose 16 neighbours all lie inside the source. The four pixels of
+// a row are 16 bytes; every weight, product and sum fits 16 bits (see
+// above), and (sum x 266) >> 16 saturates to 255 from 2^24 on.
+inline uint32_t SampleBicubicInside(const SampleSource& s, int sx, int sy, const int16_t* weights)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sum = zero;
+    for (int m = 0; m < 4; ++m) {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.Row(sy + m - 1) + size_t(sx - 1) * 4));
+        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 16 * m));
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 16 * m + 8));
+        sum = _mm_add_epi16(sum, _mm_mullo_epi16(_mm_unpacklo_epi8(px, zero), lo));
+        sum = _mm_add_epi16(sum, _mm_mullo_epi16(_mm_unpackhi_epi8(px, zero), hi));
+    }
+    sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+    const __m128i v = _mm_mulhi_epu16(sum, _mm_set1_epi16(266));
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v))) & 0x00FFFFFF;
+}
+#endif
+
 // Bicubic (cubic B-spline) sample over the columns sx - 1 ... sx + 2 and
 // rows sy - 1 ... sy + 2; a neighbour outside the source is replaced by the
 // centre (sx, sy); fourth byte 0.
@@ -173,26 +208,9 @@ inline uint32_t SampleBicubic(const SampleSource& s, int sx, int sy, int ax, int
     const auto& wy = kBSpline.w[ay];
 #if defined(__SSE2__)
     if (sx >= 1 && sx + 2 < s.width && sy >= 1 && sy + 2 < s.height) {
-        // No neighbour replaced: the four pixels of a row are 16 bytes; every
-        // weight, product and sum fits 16 bits (see above), and
-        // (sum x 266) >> 16 saturates to 255 from 2^24 on.
-        const __m128i zero = _mm_setzero_si128();
-        __m128i sum = zero;
-        for (int m = 0; m < 4; ++m) {
-            const int w = wy[m];
-            if (w == 0)
-                continue;
-            const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.Row(sy + m - 1) + size_t(sx - 1) * 4));
-            const short w0 = short((wx[0] * w) >> 8), w1 = short((wx[1] * w) >> 8);
-            const short w2 = short((wx[2] * w) >> 8), w3 = short((wx[3] * w) >> 8);
-            const __m128i lo = _mm_set_epi16(w1, w1, w1, w1, w0, w0, w0, w0);
-            const __m128i hi = _mm_set_epi16(w3, w3, w3, w3, w2, w2, w2, w2);
-            sum = _mm_add_epi16(sum, _mm_mullo_epi16(_mm_unpacklo_epi8(px, zero), lo));
-            sum = _mm_add_epi16(sum, _mm_mullo_epi16(_mm_unpackhi_epi8(px, zero), hi));
-        }
-        sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
-        const __m128i v = _mm_mulhi_epu16(sum, _mm_set1_epi16(266));
-        return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v))) & 0x00FFFFFF;
+        alignas(16) int16_t weights[64];
+        BicubicLaneWeights(ax, ay, weights);
+        return SampleBicubicInside(s, sx, sy, weights);
     }
 #endif
     const uint32_t centre = s.At(sx, sy);
@@ -228,38 +246,6 @@ inline int OpacityWeight(int alpha)
     return static_cast<int>(double(std::clamp(alpha, 0, 100)) * double(0.01f) * 256);
 }
 
-#if defined(__SSE2__)
-// The 16 bicubic weights of the fractions ax, ay as the SSE2 sampler below
-// takes them: for each row m the weights of columns -1 and 0 four times
-// each (one per byte of a pixel), then those of columns 1 and 2.
-inline void BicubicLaneWeights(int ax, int ay, int16_t out[64])
-{
-    const auto& wx = kBSpline.w[ax];
-    const auto& wy = kBSpline.w[ay];
-    for (int m = 0; m < 4; ++m)
-        for (int n = 0; n < 4; ++n)
-            for (int lane = 0; lane < 4; ++lane)
-                out[m * 16 + n * 4 + lane] = static_cast<int16_t>((wx[n] * wy[m]) >> 8);
-}
-
-// The bicubic sample at (sx, sy) with weights from BicubicLaneWeights, for a
-// position whose 16 neighbours all lie inside the source.
-inline uint32_t SampleBicubicInside(const SampleSource& s, int sx, int sy, const int16_t* weights)
-{
-    const __m128i zero = _mm_setzero_si128();
-    __m128i sum = zero;
-    for (int m = 0; m < 4; ++m) {
-        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.Row(sy + m - 1) + size_t(sx - 1) * 4));
-        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 16 * m));
-        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 16 * m + 8));
-        sum = _mm_add_epi16(sum, _mm_mullo_epi16(_mm_unpacklo_epi8(px, zero), lo));
-        sum = _mm_add_epi16(sum, _mm_mullo_epi16(_mm_unpackhi_epi8(px, zero), hi));
-    }
-    sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
-    const __m128i v = _mm_mulhi_epu16(sum, _mm_set1_epi16(266));
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v))) & 0x00FFFFFF;
-}
-#endif
 
 // The CPUs this process may run on (its affinity mask), at least 1.
 inline unsigned UsableCpuCount()
