@@ -38,6 +38,7 @@ void Ours(benchmark::State& state, int interpolation, const std::function<void(C
         state.PauseTiming();
         img.CopyFrom(Source());
         img.m_interpolation = interpolation;
+        img.m_hsiMode = 0;   // CopyFrom keeps the mode of a conversion done before
         state.ResumeTiming();
         op(img);
         benchmark::DoNotOptimize(img.m_pBits);
