@@ -1,6 +1,7 @@
 #include "raster/RasterImage.h"
 
 #include "platform/Canvas.h"
+#include "raster/RasterSamplers.h"
 #include "raster/RasterTuning.h"
 
 #include <algorithm>
@@ -30,112 +31,18 @@
 
 namespace velk {
 
+using namespace raster_detail;
+
 namespace {
 
-uint32_t LoadWord(const uint8_t* p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-void StoreWord(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
-
-// Fixed-point cube with 8 fraction bits: 0 for t <= 0.
-constexpr int Cube(int t) { return t <= 0 ? 0 : (((t * t) >> 8) * t) >> 8; }
-
-// The cubic B-spline kernel in fixed point (8 fraction bits); the division
-// truncates toward zero.
-constexpr int BSpline(int t)
-{
-    return (256 * (Cube(t + 512) - 4 * Cube(t + 256) - 4 * Cube(t - 256)) + 1536 * Cube(t)) / 1536;
-}
-
-// Kernel weights of the four neighbours (offsets -1, 0, 1, 2) for every
-// fraction 0..255.
-struct BSplineTable {
-    std::array<std::array<int, 4>, 256> w{};
-    constexpr BSplineTable()
-    {
-        for (int a = 0; a < 256; ++a)
-            for (int n = 0; n < 4; ++n)
-                w[a][n] = BSpline(256 * (n - 1) - a);
-    }
-};
-constexpr BSplineTable kBSpline;
-
-// The weights are never negative and the 16 products of one position sum to
-// at most 252 (242 to 252 over all fractions). A channel sum is therefore at
-// most 255 * 252 < 2^16, so blue and red can be summed side by side in one
-// 32-bit word without a carry from one into the other; the same bound holds
-// for the bilinear weights, whose truncated sum is at most 256 (255 * 256 <
-// 2^16).
-static_assert(BSpline(0) == 170 && BSpline(-256) == 42 && BSpline(256) == 42 && BSpline(512) == 0);
-
-constexpr uint32_t kBlueRed = 0x00FF00FF;
-constexpr uint32_t kGreen = 0x0000FF00;
-
-// Large pictures are resampled in bands of rows on a few threads; each
-// destination row depends on the source only, so the bands are independent
-// and the result is the same as on one thread. The caller's thread takes a
-// share and all are joined before the call returns.
-constexpr int64_t kParallelPixels = int64_t(1) << 18;
-constexpr int kRowsPerBand = 16;
-
-template <typename RowFn>
-void ForEachRow(int rows, int64_t pixels, RowFn&& fn)
-{
-    const unsigned threads = std::min(std::thread::hardware_concurrency(), 16u);
-    if (pixels < kParallelPixels || threads < 2 || rows < 2 * kRowsPerBand) {
-        for (int j = 0; j < rows; ++j)
-            fn(j);
-        return;
-    }
-    std::atomic<int> next{0};
-    auto work = [&] {
-        for (;;) {
-            const int first = next.fetch_add(kRowsPerBand);
-            if (first >= rows)
-                return;
-            const int last = std::min(first + kRowsPerBand, rows);
-            for (int j = first; j < last; ++j)
-                fn(j);
-        }
-    };
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t) {
-        try {
-            pool.emplace_back(work);
-        } catch (...) {
-            break;   // fewer helpers; the bands left are done here
-        }
-    }
-    work();
-    for (std::thread& t : pool)
-        t.join();
-}
-
-void ReleaseBuffer(uint8_t* bits, size_t /*size*/) { std::free(bits); }
 
 } // namespace
-
-struct CRasterImage::ResampleGeometry {
-    int width = 0;        // source
-    int height = 0;
-    int newWidth = 0;
-    int newHeight = 0;
-    int newStride = 0;
-    int64_t stepX = 0;
-    int64_t stepY = 0;
-    uint8_t* bits = nullptr;
-    size_t dataSize = 0;
-};
 
 CRasterImage::CRasterImage() = default;
 
 CRasterImage::~CRasterImage()
 {
-    std::free(m_pBits);
+    ReleasePixels(m_pBits, m_nDataSize);
     m_pBits = nullptr;
     FreeEffects();
 }
@@ -170,7 +77,7 @@ CRasterImage& CRasterImage::operator=(const CRasterImage& other)
     if (other.m_pBits) {
         CopyFrom(other);
     } else {
-        std::free(m_pBits);
+        ReleasePixels(m_pBits, m_nDataSize);
         m_pBits = nullptr;
         m_nDataSize = 0;
         m_fileHeader = other.m_fileHeader;
@@ -193,7 +100,7 @@ CRasterImage::CRasterImage(CRasterImage&& other) noexcept : CRasterImage()
 CRasterImage& CRasterImage::operator=(CRasterImage&& other) noexcept
 {
     if (this != &other) {
-        std::free(m_pBits);
+        ReleasePixels(m_pBits, m_nDataSize);
         m_pBits = nullptr;
         FreeEffects();
         MoveFrom(other);
@@ -228,7 +135,7 @@ void CRasterImage::MoveFrom(CRasterImage& o) noexcept
 
 void CRasterImage::Create(int width, int height)
 {
-    std::free(m_pBits);
+    ReleasePixels(m_pBits, m_nDataSize);
     m_pBits = nullptr;
 
     m_nBytesPerPixel = 4;
@@ -252,7 +159,7 @@ void CRasterImage::Create(int width, int height)
         m_nStride = static_cast<int32_t>(stride);
         m_nDataSize = static_cast<uint32_t>(dataSize);
         // A zero-sized image still gets a buffer, so that it counts as created.
-        m_pBits = static_cast<uint8_t*>(std::malloc(std::max<size_t>(m_nDataSize, 1)));
+        m_pBits = static_cast<uint8_t*>(AllocatePixels(std::max<size_t>(m_nDataSize, 1)));
         if (!m_pBits) {
             m_infoHeader.width = m_infoHeader.height = 0;
             m_nStride = 0;
@@ -274,10 +181,10 @@ int CRasterImage::CopyFrom(const CRasterImage& source)
         return static_cast<int>(m_nDataSize);
     // The new buffer is had before the old one goes, so that a failed
     // allocation leaves this image as it was.
-    uint8_t* bits = static_cast<uint8_t*>(std::malloc(std::max<size_t>(source.m_nDataSize, 1)));
+    uint8_t* bits = static_cast<uint8_t*>(AllocatePixels(std::max<size_t>(source.m_nDataSize, 1)));
     if (!bits)
         return 0;
-    std::free(m_pBits);
+    ReleasePixels(m_pBits, m_nDataSize);
     m_nBytesPerPixel = source.m_nBytesPerPixel;
     m_nStride = source.m_nStride;
     m_fileHeader = source.m_fileHeader;
@@ -294,12 +201,8 @@ int CRasterImage::CopyFrom(const CRasterImage& source)
 
 void CRasterImage::Resample(int xPercent, int yPercent)
 {
-    switch (m_interpolation) {
-    case RASTER_NEAREST: ResampleNearest(xPercent, yPercent); break;
-    case RASTER_BILINEAR: ResampleBilinear(xPercent, yPercent); break;
-    case RASTER_BICUBIC: ResampleBicubic(xPercent, yPercent); break;
-    default: break;
-    }
+    Dispatch(*this, &CRasterImage::ResampleNearest, &CRasterImage::ResampleBilinear, &CRasterImage::ResampleBicubic,
+             xPercent, yPercent);
 }
 
 // The part common to the three variants: the new size, the fixed-point steps
@@ -317,15 +220,35 @@ bool CRasterImage::BeginResample(int xPercent, int yPercent, ResampleGeometry& g
     const double sx = 100.0 / xPercent;
     const float sy = static_cast<float>(100.0 / yPercent);
 
+    const double newWidth = std::trunc((1.0 / sx) * m_infoHeader.width + 0.5);
+    const double newHeight = std::trunc((1.0 / static_cast<double>(sy)) * m_infoHeader.height + 0.5);
+    if (!(newWidth <= kMaxPictureSide && newHeight <= kMaxPictureSide))
+        return false;
+    return PrepareResample(static_cast<int>(newWidth), static_cast<int>(newHeight), sx, sy, g);
+}
+
+// Resize: the size given directly; the steps from the ratio of the sizes.
+bool CRasterImage::BeginResize(int width, int height, ResampleGeometry& g) const
+{
+    if (!m_pBits || m_nBytesPerPixel != 4 || m_infoHeader.width <= 0 || m_infoHeader.height <= 0)
+        return false;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    const double sx = double(m_infoHeader.width) / width;
+    const float sy = static_cast<float>(double(m_infoHeader.height) / height);
+    return PrepareResample(width, height, sx, sy, g);
+}
+
+// The new buffer and the fixed-point steps; false for a size beyond the
+// picture limits or a buffer that cannot be had.
+bool CRasterImage::PrepareResample(int newWidth, int newHeight, double sx, float sy, ResampleGeometry& g) const
+{
+    if (!PictureSizeAllowed(newWidth, newHeight))
+        return false;
     g.width = m_infoHeader.width;
     g.height = m_infoHeader.height;
-    const double newWidth = std::trunc((1.0 / sx) * g.width + 0.5);
-    const double newHeight = std::trunc((1.0 / static_cast<double>(sy)) * g.height + 0.5);
-    if (!(newWidth <= kMaxPictureSide && newHeight <= kMaxPictureSide) ||
-        !PictureSizeAllowed(static_cast<int64_t>(newWidth), static_cast<int64_t>(newHeight)))
-        return false;
-    g.newWidth = static_cast<int>(newWidth);
-    g.newHeight = static_cast<int>(newHeight);
+    g.newWidth = newWidth;
+    g.newHeight = newHeight;
 
     g.newStride = (g.newWidth * m_nBytesPerPixel + 3) & ~3;
     g.dataSize = size_t(g.newStride) * size_t(g.newHeight);
@@ -333,13 +256,13 @@ bool CRasterImage::BeginResample(int xPercent, int yPercent, ResampleGeometry& g
     g.stepX = static_cast<int64_t>(sx * 256);
     g.stepY = static_cast<int64_t>(sy * 256);
 
-    g.bits = static_cast<uint8_t*>(std::malloc(std::max<size_t>(g.dataSize, 1)));
+    g.bits = static_cast<uint8_t*>(AllocatePixels(std::max<size_t>(g.dataSize, 1)));
     return g.bits != nullptr;
 }
 
 void CRasterImage::EndResample(ResampleGeometry& g)
 {
-    ReleaseBuffer(m_pBits, m_nDataSize);
+    ReleasePixels(m_pBits, m_nDataSize);
     m_pBits = g.bits;
     m_infoHeader.width = g.newWidth;
     m_infoHeader.height = g.newHeight;
@@ -350,8 +273,20 @@ void CRasterImage::EndResample(ResampleGeometry& g)
 void CRasterImage::ResampleNearest(int xPercent, int yPercent)
 {
     ResampleGeometry g;
-    if (!BeginResample(xPercent, yPercent, g))
-        return;
+    if (BeginResample(xPercent, yPercent, g))
+        RunNearest(g);
+}
+
+void CRasterImage::ResizeNearest(int width, int height)
+{
+    ResampleGeometry g;
+    if (BeginResize(width, height, g))
+        RunNearest(g);
+}
+
+// Fills the new buffer of g from this image and makes it the image's.
+void CRasterImage::RunNearest(ResampleGeometry& g)
+{
     std::vector<int> columnOffset(g.newWidth);
     for (int i = 0; i < g.newWidth; ++i)
         columnOffset[i] = static_cast<int>((i * g.stepX) >> 8) * 4;
@@ -367,12 +302,23 @@ void CRasterImage::ResampleNearest(int xPercent, int yPercent)
 void CRasterImage::ResampleBilinear(int xPercent, int yPercent)
 {
     ResampleGeometry g;
-    if (!BeginResample(xPercent, yPercent, g))
-        return;
+    if (BeginResample(xPercent, yPercent, g))
+        RunBilinear(g);
+}
+
+void CRasterImage::ResizeBilinear(int width, int height)
+{
+    ResampleGeometry g;
+    if (BeginResize(width, height, g))
+        RunBilinear(g);
+}
+
+// Fills the new buffer of g from this image and makes it the image's.
+void CRasterImage::RunBilinear(ResampleGeometry& g)
+{
 
     struct Column {
         int x0;        // byte offset of P00 in its row
-        int x1;        // byte offset of P10 (P00 in the last column)
         int ax;
         bool lastColumn;
         int16_t weights[8];   // (256 - ax) << 7 in lanes 0-3, ax << 7 in lanes 4-7
@@ -384,7 +330,6 @@ void CRasterImage::ResampleBilinear(int xPercent, int yPercent)
         const bool last = sx0 >= g.width - 1;
         Column& c = cols[i];
         c.x0 = sx0 * 4;
-        c.x1 = (last ? sx0 : sx0 + 1) * 4;
         c.ax = static_cast<int>(fx & 255);
         c.lastColumn = last;
         for (int lane = 0; lane < 4; ++lane) {
@@ -393,11 +338,22 @@ void CRasterImage::ResampleBilinear(int xPercent, int yPercent)
         }
     }
 
+    // At whole-pixel positions (a fraction of 0 both ways, as at 50 %) the
+    // weight of P00 is 256 and the others 0: the sample is P00 itself.
+    const bool wholeColumns = std::all_of(cols.begin(), cols.end(), [](const Column& c) { return c.ax == 0; });
+    const SampleSource source = BufferOrder(m_pBits, m_nStride, g.width, g.height);
     ForEachRow(g.newHeight, int64_t(g.newWidth) * g.newHeight, [&](int j) {
         const int64_t fy = j * g.stepY;
         const int sy0 = static_cast<int>(fy >> 8);
         const int ay = static_cast<int>(fy & 255);
         const bool lastRow = sy0 >= g.height - 1;
+        if (wholeColumns && ay == 0) {
+            const uint8_t* row = m_pBits + size_t(sy0) * m_nStride;
+            uint32_t* out = reinterpret_cast<uint32_t*>(g.bits + size_t(j) * g.newStride);
+            for (int i = 0; i < g.newWidth; ++i)
+                out[i] = LoadWord(row + cols[i].x0) & 0x00FFFFFF;
+            return;
+        }
         const uint8_t* row0 = m_pBits + size_t(sy0) * m_nStride;
         const uint8_t* row1 = lastRow ? row0 : row0 + m_nStride;
         uint32_t* dst = reinterpret_cast<uint32_t*>(g.bits + size_t(j) * g.newStride);
@@ -427,21 +383,7 @@ void CRasterImage::ResampleBilinear(int xPercent, int yPercent)
                 continue;
             }
 #endif
-            const uint32_t p00 = LoadWord(row0 + c.x0);
-            const uint32_t p10 = LoadWord(row0 + c.x1);
-            const uint32_t p01 = LoadWord(row1 + c.x0);
-            const uint32_t p11 = (c.lastColumn || lastRow) ? p00 : LoadWord(row1 + c.x0 + 4);
-            const uint32_t ax = static_cast<uint32_t>(c.ax);
-            const uint32_t by = static_cast<uint32_t>(ay);
-            const uint32_t w00 = ((256 - by) * (256 - ax)) >> 8;
-            const uint32_t w10 = ((256 - by) * ax) >> 8;
-            const uint32_t w01 = ((256 - ax) * by) >> 8;
-            const uint32_t w11 = (ax * by) >> 8;
-            const uint32_t br = (p00 & kBlueRed) * w00 + (p10 & kBlueRed) * w10 + (p01 & kBlueRed) * w01 +
-                                (p11 & kBlueRed) * w11;
-            const uint32_t gr = (p00 & kGreen) * w00 + (p10 & kGreen) * w10 + (p01 & kGreen) * w01 +
-                                (p11 & kGreen) * w11;
-            dst[i] = ((br >> 8) & kBlueRed) | ((gr >> 8) & kGreen);
+            dst[i] = SampleBilinear(source, c.x0 / 4, sy0, c.ax, ay);
         }
     });
     EndResample(g);
@@ -463,7 +405,9 @@ struct BicubicRow {
     const uint8_t* rows[4];     // source rows sy0 - 1 ... sy0 + 2 (null when replaced)
     bool rowReplaced[4];
     bool rowInside;
-    const uint8_t* centreRow;
+    const SampleSource* source;
+    int sy0;
+    int ay;
     const std::array<int, 4>* wy;
     // For each fraction and row m: 16 weights (wx * wy) >> 8, those of the
     // columns -1, 0, 1, 2 each four times (one per byte of a pixel).
@@ -476,30 +420,9 @@ struct BicubicRow {
     int activeRows;
 };
 
-// v = sum * 266; 255 from 2^24 on, else v >> 16 (sums are never negative,
-// see above).
-inline uint32_t BicubicChannel(uint32_t sum)
-{
-    const uint32_t v = sum * 266;
-    return v >= (1u << 24) ? 255u : v >> 16;
-}
-
 uint32_t BicubicPixel(const BicubicRow& r, const BicubicColumn& c)
 {
-    const auto& wx = kBSpline.w[c.ax];
-    const auto& wy = *r.wy;
-    uint32_t br = 0;
-    uint32_t gr = 0;
-    const uint32_t centre = LoadWord(r.centreRow + c.x[1]);
-    for (int m = 0; m < 4; ++m) {
-        for (int n = 0; n < 4; ++n) {
-            const uint32_t w = static_cast<uint32_t>((wx[n] * wy[m]) >> 8);
-            const uint32_t p = (r.rowReplaced[m] || c.x[n] < 0) ? centre : LoadWord(r.rows[m] + c.x[n]);
-            br += (p & kBlueRed) * w;
-            gr += ((p >> 8) & 0xFF) * w;
-        }
-    }
-    return (BicubicChannel(br >> 16) << 16) | (BicubicChannel(gr) << 8) | BicubicChannel(br & 0xFFFF);
+    return SampleBicubic(*r.source, c.x[1] / 4, r.sy0, c.ax, r.ay);
 }
 
 void BicubicRowPlain(const BicubicRow& r)
@@ -590,8 +513,20 @@ bool AllowWideSampler(bool allow)
 void CRasterImage::ResampleBicubic(int xPercent, int yPercent)
 {
     ResampleGeometry g;
-    if (!BeginResample(xPercent, yPercent, g))
-        return;
+    if (BeginResample(xPercent, yPercent, g))
+        RunBicubic(g);
+}
+
+void CRasterImage::ResizeBicubic(int width, int height)
+{
+    ResampleGeometry g;
+    if (BeginResize(width, height, g))
+        RunBicubic(g);
+}
+
+// Fills the new buffer of g from this image and makes it the image's.
+void CRasterImage::RunBicubic(ResampleGeometry& g)
+{
 
     std::vector<BicubicColumn> cols(g.newWidth);
     for (int i = 0; i < g.newWidth; ++i) {
@@ -622,6 +557,7 @@ void CRasterImage::ResampleBicubic(int xPercent, int yPercent)
 #if VELK_RASTER_AVX2
     const bool avx2 = HaveAvx2();
 #endif
+    const SampleSource source = BufferOrder(m_pBits, m_nStride, g.width, g.height);
 
     ForEachRow(g.newHeight, int64_t(g.newWidth) * g.newHeight, [&](int j) {
         const int64_t fy = j * g.stepY;
@@ -634,7 +570,9 @@ void CRasterImage::ResampleBicubic(int xPercent, int yPercent)
         r.rowReplaced[3] = sy0 >= g.height - 2;
         for (int m = 0; m < 4; ++m)
             r.rows[m] = r.rowReplaced[m] ? nullptr : m_pBits + size_t(sy0 + m - 1) * m_nStride;
-        r.centreRow = m_pBits + size_t(sy0) * m_nStride;
+        r.source = &source;
+        r.sy0 = sy0;
+        r.ay = ay;
         r.rowInside = !r.rowReplaced[0] && !r.rowReplaced[2] && !r.rowReplaced[3];
         r.wy = &kBSpline.w[ay];
         r.activeRows = (*r.wy)[3] == 0 ? 3 : 4;

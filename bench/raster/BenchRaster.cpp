@@ -2,8 +2,10 @@
 // scaling of the same picture to the same size in the same run:
 //   ./build/bin/bench_raster
 // Compare Resample/<mode>/<percent> with QtScaled/<smooth>/<percent>.
+#include "bench/raster/BenchRasterSource.h"
 #include "raster/RasterImage.h"
 
+#include <QGuiApplication>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
@@ -13,33 +15,10 @@
 
 namespace {
 
-constexpr int kWidth = 4000;
-constexpr int kHeight = 3000;
-
-const velk::CRasterImage& Source()
-{
-    static velk::CRasterImage image = [] {
-        velk::CRasterImage img;
-        img.Create(kWidth, kHeight);
-        std::mt19937 rng(1);
-        // A picture-like source: smooth gradients with some noise.
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                img.SetPixel(x, y, velk::MakeRasterPixel((x / 16) & 255, (y / 12) & 255, (x + y + int(rng() % 32)) & 255));
-        return img;
-    }();
-    return image;
-}
-
-const QImage& QtSource()
-{
-    static QImage image = [] {
-        const velk::CRasterImage& src = Source();
-        QImage img(reinterpret_cast<const uchar*>(src.m_pBits), kWidth, kHeight, src.m_nStride, QImage::Format_RGB32);
-        return img.mirrored(false, true);   // our rows are stored bottom-up
-    }();
-    return image;
-}
+using velk::bench::kHeight;
+using velk::bench::kWidth;
+using velk::bench::QtSource;
+using velk::bench::Source;
 
 void Resample(benchmark::State& state)
 {
@@ -83,4 +62,17 @@ BENCHMARK(QtScaled)->ArgsProduct({{0, 1}, {50, 150}})->Unit(benchmark::kMillisec
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The text benchmarks need the font database of a GUI application; it runs
+// on Qt's offscreen platform unless another is asked for.
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
