@@ -14,6 +14,7 @@
 #include "output/JobComposer.h"
 #include "output/PrinterPort.h"
 #include "platform/MessageService.h"
+#include "tests/output/PortTestSupport.h"
 #include "tests/support/TestKit.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,7 @@ public:
 // 180), at printer position (10, 20).
 class TestGraphic : public CVel {
 public:
+    TestGraphic() { m_rect = velk::Rect(41, 41, 49, 43); }
     int GetType() override { return TYPE_ELLIPSE; }
     int WritePrintCommands(CPrinterPort& port, int& fieldNumber, int&, int&, int, int, int, int, int, int, int,
                            int rotation, int, int&) override
@@ -233,6 +235,18 @@ protected:
         doc->m_bContrastEnabled = 1;
         doc->m_nLayoutLetter = 'A';
         doc->m_nPushButtonMode = 1;
+        doc->m_bReducedHeadEnergy = 0;
+        doc->m_nFeed = 0;
+        doc->m_nBackfeed = 0;
+        doc->m_bCutter = 0;
+        doc->m_nCopiesBeforeCut = 1;
+        doc->m_nTextAlignment = 0;
+        doc->m_nPrintEndSignal = 0;
+        doc->m_nMediaType = 0;
+        doc->m_bPreprinted = 0;
+        doc->m_bLabelTakenSensor = 0;
+        doc->m_bPrintAfterLastVariable = 1;
+        doc->m_bNoCopiesRequest = 0;
         doc->m_bRotate180 = 1;
         return doc;
     }
@@ -259,6 +273,7 @@ protected:
     std::string folder;
     ScriptedKeypadUi ui;
     velk::ScopedMessageRecorder messages;
+    velk::test::ScopedFakeClock clock;   // the composer's fixed pauses pass at once
 
 private:
     char m_cwd[4096] = {};
