@@ -3,6 +3,8 @@
 #include "app/MainFrame.h"
 #include "app/WindowPlacement.h"
 #include "barcode/BarCode.h"
+#include "keypad/ui/KeypadMenu.h"
+#include "keypad/ui/KeypadWindows.h"
 #include "label/Box.h"
 #include "label/ShapeDialogs.h"
 #include "output/ProgressWindows.h"
@@ -24,6 +26,9 @@ int main(int argc, char** argv)
     // known to the label file reader before anything is opened.
     RegisterBarcodeClasses();
     RegisterShapePropertyDialogs();
+    // The label window's "&Keypad" menu and the keypad dialogs.
+    RegisterKeypadCommands();
+    InstallQtKeypadUi(nullptr);
     // New boxes, lines and ellipses take the Layout toolbar's line thickness.
     SetLineThicknessSource([] { return theApp.m_pMainWnd ? theApp.m_pMainWnd->GetLineThickness() : 0; });
     theApp.InitApplication();
@@ -40,5 +45,6 @@ int main(int argc, char** argv)
     // The printer's progress windows and the Save dialog of file output sit
     // over the main frame.
     InstallQtOutputUi(theApp.m_pMainWnd);
+    InstallQtKeypadUi(theApp.m_pMainWnd);
     return theApp.Run();
 }

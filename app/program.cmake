@@ -1,7 +1,7 @@
 # The program itself.
 if(NOT VELK_FUZZ)
   add_executable(velk ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
-  target_link_libraries(velk PRIVATE app_ui output_ui label_ui barcode)
+  target_link_libraries(velk PRIVATE keypad_ui app_ui output_ui label_ui barcode)
   add_dependencies(velk velk_res)
 
   # Installed as a folder of its own (the program finds its string table,
