@@ -68,9 +68,14 @@ private:
     std::string m_record;
 };
 
-// The name dialog: false on Cancel; the name, the title when left empty.
-bool AskSequenceName(CVelkDoc& doc, std::string& name, bool& printerMemoryMode)
+// Opens the sequence file (string 47 with the place when it cannot be) and
+// asks for the name: false when either ends the command; the name is the
+// title when left empty.
+bool StartSequence(CVelkDoc& doc, SequenceAppend& file, const std::string& path, char place, std::string& name,
+                   bool& printerMemoryMode)
 {
+    if (!file.Open(path, place))
+        return false;
     CKeypadLabelNameDlg dialog;
     dialog.m_strName = doc.GetTitle();
     if (!GetKeypadUi().RunLabelName(dialog))
@@ -298,11 +303,9 @@ void CVelkDoc::OnKeypadAddBase()
 {
     theApp.m_bDownloadMode = 0;
     SequenceAppend file;
-    if (!file.Open(ReadKeypadFile(kKeyFileMBase, kDefaultBaseFile), 'A'))
-        return;
     std::string name;
     bool memoryMode = false;
-    if (!AskSequenceName(*this, name, memoryMode))
+    if (!StartSequence(*this, file, ReadKeypadFile(kKeyFileMBase, kDefaultBaseFile), 'A', name, memoryMode))
         return;
     std::string& record = file.Record();
     AddLine(record, velk::FormatC("%c,", static_cast<char>(m_nLayoutLetter)) + name);
@@ -349,11 +352,9 @@ void CVelkDoc::AddKeypadSequence(const std::string& key, const std::string& defa
     GetPrintCommandUi().UpdateMainWindow();
 
     SequenceAppend file;
-    if (!file.Open(ReadKeypadFile(key, defaultFile), 'B'))
-        return;
     std::string name;
     bool memoryMode = false;
-    if (!AskSequenceName(*this, name, memoryMode))
+    if (!StartSequence(*this, file, ReadKeypadFile(key, defaultFile), 'B', name, memoryMode))
         return;
     std::string& record = file.Record();
     AddLine(record, name);

@@ -14,6 +14,7 @@
 #include "output/JobComposer.h"
 #include "output/PrinterPort.h"
 #include "platform/MessageService.h"
+#include "tests/output/ComposerTestSupport.h"
 #include "tests/output/PortTestSupport.h"
 #include "tests/support/TestKit.h"
 
@@ -189,15 +190,8 @@ public:
     }
 };
 
-// Lines joined with CR LF after each.
-inline std::string Lines(std::initializer_list<std::vector<std::string>> blocks)
-{
-    std::string out;
-    for (const auto& block : blocks)
-        for (const std::string& l : block)
-            out += l + "\r\n";
-    return out;
-}
+// Lines joined with CR LF after each (the composer tests' helper).
+using composertest::Lines;
 
 class KeypadTest : public ::testing::Test {
 protected:
