@@ -360,16 +360,20 @@ TEST_F(ExtendedSequence, ACaptureLeftFromBeforeIsNotTaken)
     EXPECT_EQ(doc->m_bReady, 1);
 }
 
-TEST_F(ExtendedSequence, SoftwareCountersArePrompts)
+TEST_F(ExtendedSequence, SoftwareCountersAndPcTimeAreRefused)
 {
-    auto doc = NewDoc(9);
-    Add(*doc, TYPE_TEXT, DATA_SOFTWARE_COUNTER, "S");
-    doc->OnKeypadAddExtended();
-    EXPECT_EQ(messages.Ids(), std::vector<int>{135});
-    EXPECT_EQ(messages.shown[0].text, "KEYPAD - Software counter not allowed.");
-    EXPECT_FALSE(velk::FileExists("default.kfl"));
-    EXPECT_TRUE(ui.proposedNames.empty());
-    EXPECT_EQ(doc->m_bReady, 1);
+    for (int kind : {DATA_SOFTWARE_COUNTER, DATA_PC_TIME}) {
+        messages.Clear();
+        auto doc = NewDoc(9);
+        Add(*doc, TYPE_TEXT, kind, "S");
+        doc->OnKeypadAddExtended();
+        EXPECT_EQ(messages.Ids(), std::vector<int>{135});
+        EXPECT_EQ(messages.shown[0].text, "KEYPAD - Software counter not allowed.");
+        EXPECT_FALSE(velk::FileExists("default.kfl"));
+        EXPECT_FALSE(velk::SettingsStore::Instance().Has("Printer_tmp", "Model"));   // no job begun
+        EXPECT_TRUE(ui.proposedNames.empty());
+        EXPECT_EQ(doc->m_bReady, 1);
+    }
 }
 
 TEST_F(ExtendedSequence, PromptsFollowTheStreamAndACancelEndsTheRecord)
