@@ -40,8 +40,21 @@ void UpdateStates(CMainFrame& frame)
             a->setEnabled(window && (!c.enabled || c.enabled(*window)));
 }
 
+// A new menu of the menu bar: before "&Window" when the frame has one, else
+// at the end.
+QMenu* NewFrameMenu(CMainFrame& frame, const QString& title)
+{
+    for (QAction* a : frame.menuBar()->actions())
+        if (a->menu() && a->text() == QStringLiteral("&Window")) {
+            auto* menu = new QMenu(title, frame.menuBar());
+            frame.menuBar()->insertMenu(a, menu);
+            return menu;
+        }
+    return frame.menuBar()->addMenu(title);
+}
+
 // The menu of a path "Title>Popup>...", made where missing (a new menu at
-// the end of the menu bar, a new popup at the end of its menu). Every menu
+// the menu bar before "&Window", a new popup at the end of its menu). Every menu
 // on the way brings the command states up to date when it opens.
 QMenu* FrameMenu(CMainFrame& frame, const std::string& path)
 {
@@ -58,7 +71,7 @@ QMenu* FrameMenu(CMainFrame& frame, const std::string& path)
             if (a->menu() && a->text() == wanted)
                 found = a->menu();
         if (!found) {
-            found = menu ? menu->addMenu(wanted) : frame.menuBar()->addMenu(wanted);
+            found = menu ? menu->addMenu(wanted) : NewFrameMenu(frame, wanted);
             QObject::connect(found, &QMenu::aboutToShow, &frame, [f = &frame] { UpdateStates(*f); });
         }
         menu = found;

@@ -15,7 +15,7 @@ class CMainFrame;
 
 struct LabelWindowCommand {
     unsigned id;
-    std::string menu;    // title of the frame's menu ("&File"); created at the end when missing;
+    std::string menu;    // title of the frame's menu ("&File"); created before "&Window" when missing;
                          // "&Keypad>&Add" names the popup "&Add" of that menu
     std::string text;    // menu text, "\t" before a shortcut
     void (*run)(CLabelChildWindow& window);

@@ -277,6 +277,10 @@ TEST_F(KeypadMenu, TheLabelWindowHasTheKeypadMenu)
     CMainFrame* frame = theApp.m_pMainWnd;
     QMenu* keypad = SubMenu(frame->menuBar()->actions(), "&Keypad");
     ASSERT_NE(keypad, nullptr);
+    QStringList bar;
+    for (QAction* a : frame->menuBar()->actions())
+        bar << a->text();
+    EXPECT_EQ(bar.indexOf("&Keypad") + 1, bar.indexOf("&Window"));
     QStringList titles;
     for (QAction* a : keypad->actions())
         titles << a->text();
