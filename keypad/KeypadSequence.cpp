@@ -383,11 +383,16 @@ void CVelkDoc::AddKeypadSequence(const std::string& key, const std::string& defa
     SendLabel(port.get(), copies, false, "");
     port->Close();
 
+    // No capture (no composer for the model), or an empty one (the composer
+    // refused the label and said why): the record keeps its name line only.
     std::string captured;
-    if (!ReadWholeFile(kCaptureFile, captured)) {
-        ShowKeypadOpenError('D');
+    const bool read = ReadWholeFile(kCaptureFile, captured);
+    if (!read || captured.empty()) {
+        if (!read)
+            ShowKeypadOpenError('D');
         record += kEnd;
         file.Commit();
+        std::remove(kCaptureFile);
         return;
     }
     const FilteredCapture filtered = FilterKeypadCapture(captured, mode);

@@ -360,6 +360,20 @@ TEST_F(ExtendedSequence, ACaptureLeftFromBeforeIsNotTaken)
     EXPECT_EQ(doc->m_bReady, 1);
 }
 
+TEST_F(ExtendedSequence, ALabelTheComposerRefusesGivesNoCommands)
+{
+    // Five printer counters: the composer refuses the label (string 42)
+    // before it writes anything, so the record keeps its name line alone.
+    auto doc = NewDoc(9);
+    for (int i = 0; i < 5; ++i)
+        Add(*doc, TYPE_TEXT, DATA_PRINTER_COUNTER, "C" + std::to_string(i));
+    doc->OnKeypadAddExtended();
+    EXPECT_EQ(messages.Ids(), std::vector<int>{42});
+    EXPECT_EQ(Extended(), "Shop\r\n$!\r\n");
+    EXPECT_FALSE(velk::FileExists("__keypad.out"));
+    EXPECT_EQ(doc->m_bReady, 1);
+}
+
 TEST_F(ExtendedSequence, SoftwareCountersAndPcTimeAreRefused)
 {
     for (int kind : {DATA_SOFTWARE_COUNTER, DATA_PC_TIME}) {
