@@ -34,20 +34,20 @@ namespace keypadtest {
 
 struct NameAnswer {
     bool ok = true;
-    std::string name;            // "" leaves the proposed name... replaced by what is given
+    std::string name = {};       // what the name edit holds on OK
     bool keep = false;           // keep the proposed name
     bool memoryMode = false;
 };
 struct LogoAnswer {
     int button = CKeypadLogoDlg::VARIABLE;
-    std::string name;
+    std::string name = {};
 };
 struct PromptAnswer {
     bool ok = true;
     int type = KEYPAD_INPUT_NONE;
     int tracks = 1;
-    std::optional<std::string> description;   // none: keep the proposed one
-    std::string defaultData;
+    std::optional<std::string> description = {};   // none: keep the proposed one
+    std::string defaultData = {};
 };
 
 class ScriptedKeypadUi : public KeypadUi {
