@@ -295,6 +295,16 @@ public:
     // The job composers (output/JobComposer.cpp).
     int ComposeJob(CPrinterPort* port, unsigned copies, bool pushButton, const char* keypadData);
     void ComposeIndexedJob(CPrinterPort* port, int copies, bool pushButton, const char* keypadData);
+
+    // ==== keypad terminal, implemented in the keypad library ====
+    // Keypad > Setup, the sequence builder (Add > Base Memory, Extended
+    // Memory, Ram Card) and PLU > PLU Table.
+    void OnKeypadSetup();
+    void OnKeypadAddBase();
+    void OnKeypadAddExtended();
+    void OnKeypadAddRamCard();
+    void AddKeypadSequence(const std::string& key, const std::string& defaultFile);
+    void OnPluTable();
 };
 
 // Texts of the label document (string table).

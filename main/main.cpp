@@ -4,6 +4,8 @@
 #include "app/WindowPlacement.h"
 #include "barcode/BarCode.h"
 #include "editor/ui/LabelDocTemplate.h"
+#include "keypad/ui/KeypadMenu.h"
+#include "keypad/ui/KeypadWindows.h"
 #include "label/Box.h"
 #include "label/ui/ShapeDialogs.h"
 #include "output/ui/PrintDialogs.h"
@@ -31,6 +33,9 @@ int main(int argc, char** argv)
     InstallLabelDocTemplate();
     // The printer setup's label window commands (communication terminal).
     RegisterSetupCommands();
+    // The label window's "&Keypad" menu and the keypad dialogs.
+    RegisterKeypadCommands();
+    InstallQtKeypadUi(nullptr);
     // New boxes, lines and ellipses take the Layout toolbar's line thickness.
     SetLineThicknessSource([] { return theApp.m_pMainWnd ? theApp.m_pMainWnd->GetLineThickness() : 0; });
     theApp.InitApplication();
@@ -48,5 +53,6 @@ int main(int argc, char** argv)
     // over the main frame.
     InstallQtOutputUi(theApp.m_pMainWnd);
     InstallQtPrintCommandUi(theApp.m_pMainWnd);
+    InstallQtKeypadUi(theApp.m_pMainWnd);
     return theApp.Run();
 }

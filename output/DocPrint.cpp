@@ -102,7 +102,9 @@ std::string CountText(int copies)
 }
 
 // A job whose composer part is not built yet: its message, and true.
-bool RefusesUnbuiltJob(CVelkDoc& doc, bool pushButton)
+// withoutPhase: the job never reaches the variable-data phase (a Push
+// Button Emulation, or a keypad capture, whose values the keypad asks for).
+bool RefusesUnbuiltJob(CVelkDoc& doc, bool withoutPhase)
 {
     const int model = theApp.m_printer.Model;
     switch (JobComposerFor(model, theApp.m_general.StileStampa != 0)) {
@@ -110,7 +112,7 @@ bool RefusesUnbuiltJob(CVelkDoc& doc, bool pushButton)
         velk::MessageBoxText(kIndexedPrintingNotBuilt, velk::MB_OK | velk::MB_ICONERROR);
         return true;
     case JobComposerKind::Full:
-        if (!pushButton && !theApp.m_bDownloadMode && !GetComposerServices().variableDataPhase &&
+        if (!withoutPhase && !theApp.m_bDownloadMode && !GetComposerServices().variableDataPhase &&
             LabelNeedsVariablePhase(doc, model)) {
             velk::MessageBoxText(kVariablePhaseNotBuilt, velk::MB_OK | velk::MB_ICONERROR);
             return true;
@@ -242,7 +244,7 @@ std::unique_ptr<PrintProgressWindow> CVelkDoc::BeginPrintJob(CPrinterPort* port,
         RestoreSavedPrinter();
         return refuse();
     }
-    if (RefusesUnbuiltJob(*this, pushButton)) {
+    if (RefusesUnbuiltJob(*this, pushButton || noOpen)) {
         RestoreSavedPrinter();
         return refuse();
     }

@@ -32,21 +32,52 @@ std::vector<LabelWindowCommand>& Commands()
 
 const char* const kInstalledProperty = "velkLabelCommands";
 
-QMenu* FrameMenu(CMainFrame& frame, const std::string& title)
-{
-    const QString wanted = QString::fromStdString(title);
-    for (QAction* a : frame.menuBar()->actions())
-        if (a->menu() && a->text() == wanted)
-            return a->menu();
-    return frame.menuBar()->addMenu(wanted);
-}
-
 void UpdateStates(CMainFrame& frame)
 {
-    const bool active = ActiveLabelWindow(frame) != nullptr;
+    CVelkMDIChildWnd* window = ActiveLabelWindow(frame);
     for (const LabelWindowCommand& c : Commands())
         if (QAction* a = frame.Action(c.id))
-            a->setEnabled(active);
+            a->setEnabled(window && (!c.enabled || c.enabled(*window)));
+}
+
+// A new menu of the menu bar: before "&Window" when the frame has one, else
+// at the end.
+QMenu* NewFrameMenu(CMainFrame& frame, const QString& title)
+{
+    for (QAction* a : frame.menuBar()->actions())
+        if (a->menu() && a->text() == QStringLiteral("&Window")) {
+            auto* menu = new QMenu(title, frame.menuBar());
+            frame.menuBar()->insertMenu(a, menu);
+            return menu;
+        }
+    return frame.menuBar()->addMenu(title);
+}
+
+// The menu of a path "Title>Popup>...", made where missing (a new menu at
+// the menu bar before "&Window", a new popup at the end of its menu). Every menu
+// on the way brings the command states up to date when it opens.
+QMenu* FrameMenu(CMainFrame& frame, const std::string& path)
+{
+    QMenu* menu = nullptr;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('>', start);
+        if (end == std::string::npos)
+            end = path.size();
+        const QString wanted = QString::fromStdString(path.substr(start, end - start));
+        const QList<QAction*> actions = menu ? menu->actions() : frame.menuBar()->actions();
+        QMenu* found = nullptr;
+        for (QAction* a : actions)
+            if (a->menu() && a->text() == wanted)
+                found = a->menu();
+        if (!found) {
+            found = menu ? menu->addMenu(wanted) : NewFrameMenu(frame, wanted);
+            QObject::connect(found, &QMenu::aboutToShow, &frame, [f = &frame] { UpdateStates(*f); });
+        }
+        menu = found;
+        start = end + 1;
+    }
+    return menu;
 }
 
 CDocTemplate* TemplateOf(CVelkDoc* doc)
@@ -87,6 +118,8 @@ void InstallLabelWindowCommands(CMainFrame& frame)
             frame.SetCommandHandler(c.id, {});
             QAction* a = frame.Action(c.id);
             a->setText(QString::fromStdString(c.text));
+            if (!c.prompt.empty())
+                a->setStatusTip(QString::fromStdString(c.prompt));
             FrameMenu(frame, c.menu)->addAction(a);
         }
         // The shortcut a menu text names after its tab ("\tF12").

@@ -15,9 +15,14 @@ class CMainFrame;
 
 struct LabelWindowCommand {
     unsigned id;
-    std::string menu;    // title of the frame's menu ("&File"); created at the end when missing
+    std::string menu;    // title of the frame's menu ("&File"); created before "&Window" when missing;
+                         // "&Keypad>&Add" names the popup "&Add" of that menu
     std::string text;    // menu text, "\t" before a shortcut
     void (*run)(CVelkMDIChildWnd& window);
+    std::string prompt = {};   // status-bar prompt ("" none)
+    // The command's state while a label window is active (none: enabled);
+    // asked whenever a menu that lists it opens.
+    bool (*enabled)(CVelkMDIChildWnd& window) = nullptr;
 };
 
 // The commands in menu order.
