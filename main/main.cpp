@@ -2,6 +2,7 @@
 #include "app/VelkApp.h"
 #include "app/ui/MainFrame.h"
 #include "app/WindowPlacement.h"
+#include "automation/ui/AutomationUi.h"
 #include "barcode/BarCode.h"
 #include "editor/ui/LabelDocTemplate.h"
 #include "label/Box.h"
@@ -28,6 +29,8 @@ int main(int argc, char** argv)
     RegisterBarcodeClasses();
     RegisterShapePropertyDialogs();
     InstallLabelDocTemplate();
+    // The automation server of the main frame and the "-M" console.
+    InstallAutomation();
     // New boxes, lines and ellipses take the Layout toolbar's line thickness.
     SetLineThicknessSource([] { return theApp.m_pMainWnd ? theApp.m_pMainWnd->GetLineThickness() : 0; });
     theApp.InitApplication();
