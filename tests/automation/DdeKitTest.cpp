@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -215,7 +216,7 @@ std::string ReadUntilClosed(velk::PollFdWatcher& watcher, int fd, bool& closed)
         watcher.RunOnce(10);
         char buf[256];
         const long n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
-        if (n == 0)
+        if (n == 0 || (n < 0 && errno == ECONNRESET))   // closed, with or without unread bytes
             closed = true;
         else if (n > 0)
             got.append(buf, static_cast<size_t>(n));
@@ -446,9 +447,10 @@ TEST(DdeServer, APeerOfAnotherUserGetsNoAnswer)
             ::_exit(11);
         ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
         char buf[16];
-        // the server closes without a byte
+        // the server closes without a byte (a reset when it closed before
+        // it read what was sent)
         const long n = ::recv(fd, buf, sizeof buf, 0);
-        ::_exit(n == 0 ? 0 : 12);
+        ::_exit(n == 0 || (n < 0 && errno == ECONNRESET) ? 0 : 12);
     }
     int status = -1;
     for (int i = 0; i < 500; ++i) {

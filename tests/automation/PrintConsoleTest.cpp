@@ -101,7 +101,7 @@ protected:
     // The key dialog answers: sets caption and file, OK.
     void AnswerKeyDialog(const std::string& caption, const std::string& file)
     {
-        CPrintConsoleDlg::SetKeyDialogRunner([=](CKeyAssignDlg& d) {
+        CPrintConsoleDlg::SetKeyDialogRunner([this, caption, file](CKeyAssignDlg& d) {
             shown = {d.m_strFile, d.m_strPort, d.m_nPortType, d.m_nRs485Id, d.m_bStoreVariableData};
             shownCaption = d.m_strCaption;
             d.CaptionEdit()->setText(QString::fromStdString(caption));

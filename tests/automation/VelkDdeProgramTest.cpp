@@ -119,28 +119,7 @@ protected:
     std::string SaveLabel(const std::string& name, const std::string& textName = "")
     {
         CVelkDoc doc;
-        doc.m_nResolution = 2;
-        doc.m_nWidth = 400;
-        doc.m_nLength = 300;
-        doc.m_nMaxX = 399;
-        doc.m_nMaxY = 289;
-        doc.m_nOffset = 10;
-        doc.m_nSpeed = 100;
-        doc.m_nContrast = 35;
-        doc.m_bContrastEnabled = 1;
-        doc.m_bReducedHeadEnergy = 1;
-        doc.m_nFeed = 12;
-        doc.m_nBackfeed = 6;
-        doc.m_bCutter = 1;
-        doc.m_nCopiesBeforeCut = 2;
-        doc.m_nPushButtonMode = 2;
-        doc.m_nPrintEndSignal = 1;
-        doc.m_nMediaType = 1;
-        doc.m_bPreprinted = 1;
-        doc.m_bLabelTakenSensor = 1;
-        doc.m_bPrintAfterLastVariable = 0;
-        doc.m_nLayoutLetter = 'A';
-        doc.m_bRotate180 = 1;
+        SetPrintedLabelSettings(doc);
         auto* box = new CBox(1, 3);
         box->m_rect = Rect(101, 201, 197, 251);
         doc.AddObject(box);

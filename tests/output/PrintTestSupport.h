@@ -2,6 +2,7 @@
 // answered and recorded by the test.
 #pragma once
 
+#include "label/VelkDoc.h"
 #include "port/OutputUi.h"
 #include "output/PrintCommandUi.h"
 #include "output/PrintLabelDlg.h"
@@ -12,6 +13,37 @@
 #include <string>
 
 namespace velk::test {
+
+// A 400 x 300 dot label on continuous paper at full resolution, printed
+// turned by 180 degrees, with settings other than a new label's (so that a
+// job shows they came through its file).
+inline void SetPrintedLabelSettings(CVelkDoc& doc)
+{
+    doc.m_nResolution = 2;
+    doc.m_nWidth = 400;
+    doc.m_nLength = 300;
+    doc.m_nMaxX = 399;
+    doc.m_nMaxY = 289;
+    doc.m_nOffset = 10;
+    doc.m_nSpeed = 100;
+    doc.m_nContrast = 35;
+    doc.m_bContrastEnabled = 1;
+    doc.m_bReducedHeadEnergy = 1;
+    doc.m_nFeed = 12;
+    doc.m_nBackfeed = 6;
+    doc.m_bCutter = 1;
+    doc.m_nCopiesBeforeCut = 2;
+    doc.m_nPushButtonMode = 2;
+    doc.m_nTextAlignment = 0;
+    doc.m_nPrintEndSignal = 1;
+    doc.m_nMediaType = 1;
+    doc.m_bPreprinted = 1;
+    doc.m_bLabelTakenSensor = 1;
+    doc.m_bPrintAfterLastVariable = 0;
+    doc.m_bNoCopiesRequest = 0;
+    doc.m_nLayoutLetter = 'A';
+    doc.m_bRotate180 = 1;
+}
 
 // The Print dialog, the printer chooser, the wait cursor and the main
 // window, installed while it lives.
