@@ -7,6 +7,7 @@
 #include "automation/ui/AutomationUi.h"
 #include "editor/ui/LabelDocTemplate.h"
 #include "label/Box.h"
+#include "label/Ellipse.h"
 #include "label/Text.h"
 #include "label/VelkDoc.h"
 #include "port/PrintJob.h"
@@ -116,13 +117,20 @@ protected:
     }
 
     // A 400 x 300 dot label with one box, saved as name.vlk.
-    std::string SaveLabel(const std::string& name, const std::string& textName = "")
+    // With ellipse, the label also holds an ellipse (a graphic that a
+    // download stores under the next download number).
+    std::string SaveLabel(const std::string& name, const std::string& textName = "", bool ellipse = false)
     {
         CVelkDoc doc;
         SetPrintedLabelSettings(doc);
         auto* box = new CBox(1, 3);
         box->m_rect = Rect(101, 201, 197, 251);
         doc.AddObject(box);
+        if (ellipse) {
+            auto* e = new CEllipse(3, 1);
+            e->m_rect = Rect(100, 100, 108, 106);
+            doc.AddObject(e);
+        }
         if (!textName.empty()) {
             auto* text = new CText(2);
             text->m_nDataKind = DATA_FIXED;
@@ -303,7 +311,8 @@ TEST_F(DdeProgram, DownloadAllOpenLabelsWithTheirPauses)
     EXPECT_EQ(windows.windows, 0) << "no progress window";
     EXPECT_EQ(clock.TickCount(), 100000u);
 
-    const std::string a = SaveLabel("Alpha"), b = SaveLabel("Beta"), c = SaveLabel("Gamma");
+    const std::string a = SaveLabel("Alpha", "", true), b = SaveLabel("Beta", "", true),
+                      c = SaveLabel("Gamma", "", true);
     theApp.m_pDocManager->OpenDocumentFile(theApp.m_pMainWnd->MdiArea(), a);
     theApp.m_pDocManager->OpenDocumentFile(theApp.m_pMainWnd->MdiArea(), b);
     theApp.m_pDocManager->OpenDocumentFile(theApp.m_pMainWnd->MdiArea(), c);
@@ -326,6 +335,15 @@ TEST_F(DdeProgram, DownloadAllOpenLabelsWithTheirPauses)
     for (size_t at = out.find("?04&A"); at != std::string::npos; at = out.find("?04&A", at + 1))
         ++formats;
     EXPECT_EQ(formats, 3u);
+    // download numbers counting on from 0: each label's ellipse is stored
+    // under the next one
+    const size_t n0 = out.find("?37&0\r\n"), n1 = out.find("?37&1\r\n"), n2 = out.find("?37&2\r\n");
+    ASSERT_NE(n0, std::string::npos);
+    ASSERT_NE(n1, std::string::npos);
+    ASSERT_NE(n2, std::string::npos);
+    EXPECT_LT(n0, n1);
+    EXPECT_LT(n1, n2);
+    EXPECT_EQ(out.find("?37&3\r\n"), std::string::npos);
     EXPECT_EQ(theApp.m_bDownloadMode, 1) << "download mode stays on";
     EXPECT_EQ(Stored("NomeStampante"), "Dock 4");
 }
