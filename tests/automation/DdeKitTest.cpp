@@ -369,6 +369,26 @@ TEST(DdeServer, ASocketAnotherInstanceAnswersIsLeftToIt)
     ::close(fd);
 }
 
+TEST(DdeServer, TheClientsTimeLimit)
+{
+    RuntimeFolder rt;
+    // a socket that takes connections and never answers
+    const std::string path = rt.path + "/Mute.dde";
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    ASSERT_EQ(::listen(fd, 4), 0);
+    bool result = true;
+    std::string text, error;
+    EXPECT_EQ(Transact("Mute", {MessageKind::Execute, "Velk", "[X]"}, 200, result, text, error), 2);
+    EXPECT_EQ(error, "no answer in time");
+    ::close(fd);
+    EXPECT_EQ(Transact("Mute", {MessageKind::Execute, "Velk", "[X]"}, 200, result, text, error), 2);
+    EXPECT_NE(error.find("no server answers"), std::string::npos) << error;
+}
+
 TEST(DdeServer, HostileFramesEndTheirConnectionAndTheServerGoesOn)
 {
     std::signal(SIGPIPE, SIG_DFL);   // a send into a closed socket would kill the test

@@ -25,7 +25,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <csignal>
 #include <string>
@@ -395,6 +398,25 @@ TEST_F(DdeProgram, CloseAppEndsTheLoopWithoutTheWindowsClose)
     delete p;
     EXPECT_TRUE(messages.shown.empty()) << "no offer to save";
     EXPECT_FALSE(SettingsStore::Instance().Has("Settings", "WindowPos")) << "the window's close did not run";
+}
+
+TEST(DdeProgramStart, ARuntimeFolderOpenToOthersFailsTheServiceWithItsMessage)
+{
+    FreshSettings();
+    theApp.ResetToConstructorValues();
+    InstallLabelDocTemplate();
+    InstallAutomation();
+    const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string open = NewTempFolder("open");
+    ::chmod(open.c_str(), 0755);
+    ::setenv("XDG_RUNTIME_DIR", open.c_str(), 1);
+    ScopedMessageRecorder messages;
+    EXPECT_TRUE(theApp.InitInstance({"-e"}, SW_SHOWNORMAL)) << "the program runs on without the service";
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Service failed to start. Error: 13");   // EACCES
+    EXPECT_FALSE(theApp.m_pMainWnd->DdeServer()->IsRegistered());
+    theApp.ExitInstance();
 }
 
 TEST(DdeConsoleStart, CloseAppEndsTheConsoleRun)
