@@ -194,13 +194,32 @@ ClientResult Call(velk::PollFdWatcher& watcher, const RequestMessage& m, const s
     return r;
 }
 
-int RawConnect(const std::string& path)
+sockaddr_un UnixAddress(const std::string& path)
 {
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
+    return addr;
+}
+
+int RawConnect(const std::string& path)
+{
+    const sockaddr_un addr = UnixAddress(path);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A socket bound to the path (and listening when asked); -1 on failure.
+int BoundSocket(const std::string& path, bool listening)
+{
+    const sockaddr_un addr = UnixAddress(path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0 ||
+        (listening && ::listen(fd, 4) != 0)) {
         ::close(fd);
         return -1;
     }
@@ -324,11 +343,8 @@ TEST(DdeServer, RuntimeFolderAndSocketFileChecks)
     }
     {
         // a socket file nobody answers is replaced
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        std::strncpy(addr.sun_path, (rt.path + "/Velk.dde").c_str(), sizeof(addr.sun_path) - 1);
-        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+        const int fd = BoundSocket(rt.path + "/Velk.dde", false);
+        ASSERT_GE(fd, 0);
         ::close(fd);   // bound, never listening: nobody answers
         TestServer s;
         ASSERT_TRUE(s.Create("Velk"));
@@ -347,14 +363,10 @@ TEST(DdeServer, RuntimeFolderAndSocketFileChecks)
 TEST(DdeServer, ASocketAnotherInstanceAnswersIsLeftToIt)
 {
     RuntimeFolder rt;
-    // "another instance": a listening socket of a child process
+    // "another instance": a socket listening there
     const std::string path = rt.path + "/Velk.dde";
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
-    ASSERT_EQ(::listen(fd, 4), 0);
+    const int fd = BoundSocket(path, true);
+    ASSERT_GE(fd, 0);
     struct stat before {};
     ::stat(path.c_str(), &before);
     {
@@ -374,12 +386,8 @@ TEST(DdeServer, TheClientsTimeLimit)
     RuntimeFolder rt;
     // a socket that takes connections and never answers
     const std::string path = rt.path + "/Mute.dde";
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
-    ASSERT_EQ(::listen(fd, 4), 0);
+    const int fd = BoundSocket(path, true);
+    ASSERT_GE(fd, 0);
     bool result = true;
     std::string text, error;
     EXPECT_EQ(Transact("Mute", {MessageKind::Execute, "Velk", "[X]"}, 200, result, text, error), 2);

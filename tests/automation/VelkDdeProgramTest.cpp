@@ -165,18 +165,9 @@ protected:
 // the composer's own end-to-end job) and the quantity.
 std::string BoxJob(int copies)
 {
-    std::vector<std::string> lines = {
-        "?67&1", "?69&1",
-        "?07&100", "?51&1", "?77&35", "?27&", "?81&0", "?08&12",
-        "?43&1", "?44&2", "?60&2", "?76&00000000", "?68&1",
-        "?06&+10",
-        "?83&0,0,0", "?83&0,1,0", "?83&0,2,0", "?83&0,3,0", "?83&1,0,0", "?83&1,1,0",
-        "?83&1,2,0", "?83&1,3,0", "?83&1,4,0", "?83&1,5,0", "?20&2,0", "?20&3,0",
-        "?12&1",
-        "?22&0,300,1,1,0",
-        "?46&492,150,50,96,3",
-        "?50&0",
-    };
+    std::vector<std::string> lines = PrintedLabelJobStart();
+    lines.push_back("?46&492,150,50,96,3");
+    lines.push_back("?50&0");
     if (copies)
         lines.push_back("?14&" + std::to_string(copies));
     return Join(lines) + "\r\n\r\n";

@@ -180,21 +180,11 @@ protected:
 // (label length 300), the three objects and the quantity.
 std::vector<std::string> OldModelJob(const std::string& text, const std::string& box, const std::string& code)
 {
-    return {
-        "?67&1", "?69&1",
-        "?07&100", "?51&1", "?77&35", "?27&", "?81&0", "?08&12",
-        "?43&1", "?44&2", "?60&2", "?76&00000000", "?68&1",
-        "?06&+10",
-        "?83&0,0,0", "?83&0,1,0", "?83&0,2,0", "?83&0,3,0", "?83&1,0,0", "?83&1,1,0",
-        "?83&1,2,0", "?83&1,3,0", "?83&1,4,0", "?83&1,5,0", "?20&2,0", "?20&3,0",
-        "?12&1",
-        "?22&0,300,1,1,0",
-        text,
-        box,
-        "?09&2", "?10&1", "?11&2", "?13&3", code,
-        "?50&0",
-        "?14&3",
-    };
+    std::vector<std::string> job = PrintedLabelJobStart();
+    for (const std::string& line : {text, box, std::string("?09&2"), std::string("?10&1"), std::string("?11&2"),
+                                    std::string("?13&3"), code, std::string("?50&0"), std::string("?14&3")})
+        job.push_back(line);
+    return job;
 }
 
 // Model code 9 at full resolution: maximum print width 416 x 2 = 832, so the

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace velk::test {
 
@@ -43,6 +44,24 @@ inline void SetPrintedLabelSettings(CVelkDoc& doc)
     doc.m_bNoCopiesRequest = 0;
     doc.m_nLayoutLetter = 'A';
     doc.m_bRotate180 = 1;
+}
+
+// The first lines of the job of that label on model code 9 (an old-protocol
+// model that sends the media commands), up to its end mark: media,
+// preprinted paper, the job settings, the offset, the field definitions and
+// the end mark of continuous paper of length 300.
+inline std::vector<std::string> PrintedLabelJobStart()
+{
+    return {
+        "?67&1", "?69&1",
+        "?07&100", "?51&1", "?77&35", "?27&", "?81&0", "?08&12",
+        "?43&1", "?44&2", "?60&2", "?76&00000000", "?68&1",
+        "?06&+10",
+        "?83&0,0,0", "?83&0,1,0", "?83&0,2,0", "?83&0,3,0", "?83&1,0,0", "?83&1,1,0",
+        "?83&1,2,0", "?83&1,3,0", "?83&1,4,0", "?83&1,5,0", "?20&2,0", "?20&3,0",
+        "?12&1",
+        "?22&0,300,1,1,0",
+    };
 }
 
 // The Print dialog, the printer chooser, the wait cursor and the main
