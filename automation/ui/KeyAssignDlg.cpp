@@ -2,6 +2,7 @@
 
 #include "app/VelkApp.h"
 #include "platform/MessageService.h"
+#include "platform/ui/DialogUnits.h"
 #include "platform/ui/QtText.h"
 
 #include <QButtonGroup>
@@ -51,10 +52,10 @@ CKeyAssignDlg::CKeyAssignDlg(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("KeyAssign"));
     setWindowTitle(QStringLiteral("Programmation de touches"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    setFixedSize(185 * 3 / 2, 98 * 13 / 8);
+    setFixedSize(velk::DluX(185), velk::DluY(98));
 
     auto place = [](QWidget* w, int x, int y, int width, int height) {
-        w->setGeometry(x * 3 / 2, y * 13 / 8, width * 3 / 2, height * 13 / 8);
+        w->setGeometry(velk::DluX(x), velk::DluY(y), velk::DluX(width), velk::DluY(height));
     };
     place(new QLabel(QStringLiteral("Button name:"), this), 7, 9, 50, 8);
     m_caption = new QLineEdit(this);

@@ -7,6 +7,7 @@
 #include "label/VelkDoc.h"
 #include "output/DocPrint.h"
 #include "port/PrintJob.h"
+#include "platform/ui/DialogUnits.h"
 #include "platform/ui/QtText.h"
 
 #include <QApplication>
@@ -18,6 +19,8 @@
 #include <memory>
 
 using velk::CSkinButton;
+using velk::DluX;
+using velk::DluY;
 using velk::MakeRgb;
 
 namespace {
@@ -27,10 +30,6 @@ CPrintConsoleDlg::KeyDialogRunner& KeyRunner()
     static CPrintConsoleDlg::KeyDialogRunner runner;
     return runner;
 }
-
-// Dialog units of Tahoma 8 in pixels.
-int DluX(int dlu) { return dlu * 3 / 2; }
-int DluY(int dlu) { return dlu * 13 / 8; }
 
 void SetColours(velk::ColorRef* out, std::initializer_list<velk::ColorRef> colours)
 {
