@@ -25,7 +25,7 @@ bool PollFdWatcher::RunOnce(int timeoutMs)
 {
     std::vector<pollfd> fds;
     for (const auto& [fd, entry] : m_watches)
-        fds.push_back({fd, static_cast<short>(POLLIN | (entry.writable ? POLLOUT : 0)), 0});
+        fds.push_back({fd, static_cast<short>(entry.writable ? POLLOUT : POLLIN), 0});
     if (fds.empty())
         return false;
     int n;

@@ -13,8 +13,9 @@ class FdWatcher {
 public:
     virtual ~FdWatcher() = default;
     // Calls onReady on the watching thread whenever the descriptor is
-    // readable (and, with writable, writable). Replaces an earlier watch
-    // of the descriptor. A callback may watch and unwatch descriptors.
+    // readable, or (with writable) writable; a descriptor with an error or a
+    // hang-up counts as ready. Replaces an earlier watch of the descriptor.
+    // A callback may watch and unwatch descriptors.
     virtual void Watch(int fd, bool writable, std::function<void()> onReady) = 0;
     virtual void Unwatch(int fd) = 0;
 };

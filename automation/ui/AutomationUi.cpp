@@ -38,11 +38,12 @@ void QtFdWatcher::Watch(int fd, bool writable, std::function<void()> onReady)
             (*keep)();
         }
     };
-    entry->read = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    QObject::connect(entry->read.get(), &QSocketNotifier::activated, fire);
     if (writable) {
         entry->write = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Write);
         QObject::connect(entry->write.get(), &QSocketNotifier::activated, fire);
+    } else {
+        entry->read = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        QObject::connect(entry->read.get(), &QSocketNotifier::activated, fire);
     }
     m_entries[fd] = std::move(entry);
 }
