@@ -151,10 +151,13 @@ public:
     {
         last = command;
         ++calls;
-        return command == "[YES]";
+        if (command == "[PUMP]" && whilePumping)
+            whilePumping();   // a handler that turns the event loop, as a print does
+        return command == "[YES]" || command == "[PUMP]";
     }
     std::string last;
     int calls = 0;
+    std::function<void()> whilePumping;
 };
 
 class TestServer : public CDDEServer {
@@ -291,6 +294,27 @@ TEST(DdeServer, ServesExecuteAndItemsOnASocketOfMode0600)
     r = Call(rt.watcher, {MessageKind::Execute, "Velk", "[YES]"});
     EXPECT_EQ(r.rc, 2);
     EXPECT_NE(r.error.find("no server answers"), std::string::npos) << r.error;
+}
+
+TEST(DdeServer, OtherClientsAreServedWhileAHandlerTurnsTheLoop)
+{
+    RuntimeFolder rt;
+    TestServer server;
+    ASSERT_TRUE(server.Create("Velk"));
+    ClientResult inner;
+    bool once = false;
+    server.topic.whilePumping = [&] {
+        if (!once) {
+            once = true;
+            inner = Call(rt.watcher, {MessageKind::Execute, "Velk", "[YES]"});
+        }
+    };
+    const ClientResult outer = Call(rt.watcher, {MessageKind::Execute, "Velk", "[PUMP]"});
+    EXPECT_EQ(inner.rc, 0) << inner.error;
+    EXPECT_TRUE(inner.result);
+    EXPECT_EQ(outer.rc, 0) << outer.error;
+    EXPECT_TRUE(outer.result);
+    EXPECT_EQ(server.topic.calls, 2);
 }
 
 TEST(DdeServer, OneRegistrationPerProcessAndANewOneOnceTheFirstIsGone)
