@@ -2,6 +2,7 @@
 #include "app/VelkApp.h"
 #include "app/ui/MainFrame.h"
 #include "app/WindowPlacement.h"
+#include "automation/ui/AutomationUi.h"
 #include "barcode/BarCode.h"
 #include "editor/ui/LabelDocTemplate.h"
 #include "keypad/ui/KeypadMenu.h"
@@ -36,6 +37,8 @@ int main(int argc, char** argv)
     // The label window's "&Keypad" menu and the keypad dialogs.
     RegisterKeypadCommands();
     InstallQtKeypadUi(nullptr);
+    // The automation server of the main frame and the "-M" console.
+    InstallAutomation();
     // New boxes, lines and ellipses take the Layout toolbar's line thickness.
     SetLineThicknessSource([] { return theApp.m_pMainWnd ? theApp.m_pMainWnd->GetLineThickness() : 0; });
     theApp.InitApplication();
