@@ -10,8 +10,11 @@
 
 #include "label/Box.h"
 #include "label/Ellipse.h"
+#include "label/EnImage.h"
 #include "label/FillArea.h"
+#include "label/Image.h"
 #include "label/Line.h"
+#include "label/TextGrMl.h"
 
 void RegisterLabelClasses(VelClassRegistry& registry)
 {
@@ -20,4 +23,7 @@ void RegisterLabelClasses(VelClassRegistry& registry)
     registry.Register(LineClassInfo());
     registry.Register(FillAreaClassInfo());
     registry.Register(EllipseClassInfo());
+    registry.Register(TextGrMlClassInfo());
+    registry.Register(EnImageClassInfo());
+    registry.Register(ImageClassInfo());
 }
