@@ -3,3 +3,8 @@ velk_test(label_pictures_tests
     PictureObjectTest.cpp
   DEPS label velk_fakeprinter
 )
+velk_test(label_textgr_tests GUI
+  SOURCES
+    TextGrMlTest.cpp
+  DEPS label velk_fakeprinter
+)
