@@ -5,6 +5,7 @@
 #include "barcode/BarCode.h"
 #include "editor/ui/LabelDocTemplate.h"
 #include "label/Box.h"
+#include "label/ui/PictureDialogs.h"
 #include "label/ui/ShapeDialogs.h"
 #include "output/ui/PrintDialogs.h"
 #include "port/ui/ProgressWindows.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     // known to the label file reader before anything is opened.
     RegisterBarcodeClasses();
     RegisterShapePropertyDialogs();
+    RegisterPictureDialogs();
     InstallLabelDocTemplate();
     // New boxes, lines and ellipses take the Layout toolbar's line thickness.
     SetLineThicknessSource([] { return theApp.m_pMainWnd ? theApp.m_pMainWnd->GetLineThickness() : 0; });

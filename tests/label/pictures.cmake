@@ -8,3 +8,8 @@ velk_test(label_textgr_tests GUI
     TextGrMlTest.cpp
   DEPS label velk_fakeprinter
 )
+velk_test(label_pictures_ui_tests GUI
+  SOURCES
+    PictureDialogTest.cpp
+  DEPS label_ui
+)
