@@ -311,27 +311,16 @@ int CEnImage::Draw(velk::Canvas& dc, int)
 
 EnImageDialogData CEnImage::DialogData(const velk::Rect& label, int offset, float dotsPerMmX, float dotsPerMmY) const
 {
-    const ShapeDialogData frame = ShapeDialogFrame(m_rect, label, offset, dotsPerMmX, dotsPerMmY);
     EnImageDialogData d;
+    static_cast<PictureDialogFrame&>(d) =
+        MakePictureDialogFrame(m_rect, label, offset, dotsPerMmX, dotsPerMmY, m_strFileName, m_bOwnNotPrintable);
     d.effects = m_effects;
-    d.x = frame.x;
-    d.y = frame.y;
-    d.labelWidth = frame.labelWidth;
-    d.offset = frame.offset;
-    d.labelLength = frame.labelLength;
-    d.originalWidth = frame.width;
-    d.originalHeight = frame.height;
     d.xPercent = m_nXPercent;
     d.yPercent = m_nYPercent;
-    d.notPrintable = m_bOwnNotPrintable;
-    d.fileName = m_strFileName;
-    d.dotsPerMmX = dotsPerMmX;
-    d.dotsPerMmY = dotsPerMmY;
     const velk::PictureBits* source = m_source.GetSafeHandle();
     if (!m_strFileName.empty() && source) {
         d.source = std::make_shared<velk::PictureBits>(*source);
-        d.originalWidth = DotsToMm(source->width, dotsPerMmX);
-        d.originalHeight = DotsToMm(source->height, dotsPerMmY);
+        SetPictureOriginalSize(d, source->width, source->height);
         d.hasPicture = 1;
     }
     return d;
@@ -416,9 +405,5 @@ int CEnImage::WritePrintCommands(CPrinterPort& port, int& fieldNumber, int&, int
 void CEnImage::WriteDownloadImage(CPrinterPort& port, int maxPrintWidth, int maxLabelLength, int lastColumn,
                                   int lastRow, int rotation)
 {
-    m_bDownload = 1;
-    int field = 0, counter = 0, clock = 0, var = 0;
-    WritePrintCommands(port, field, counter, clock, 0, 0, 0, maxPrintWidth, maxLabelLength, lastColumn, lastRow,
-                       rotation, 0, var);
-    m_bDownload = 0;
+    WriteGraphicDownload(*this, m_bDownload, port, maxPrintWidth, maxLabelLength, lastColumn, lastRow, rotation);
 }

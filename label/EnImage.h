@@ -64,15 +64,8 @@ bool ApplyPictureEffects(velk::CPictureBitmap& picture, const PictureEffects& ef
 int PercentOf(int extent, int source);
 
 // What the property dialog shows and gives back.
-struct EnImageDialogData {
+struct EnImageDialogData : PictureDialogFrame {
     PictureEffects effects = DefaultPictureEffects();
-    float x = 0, y = 0;
-    float labelWidth = 0, offset = 0, labelLength = 0;
-    int yPercent = 100, xPercent = 100;
-    int notPrintable = 0;
-    float originalHeight = 0, originalWidth = 0;
-    std::string fileName;
-    float dotsPerMmX = 0, dotsPerMmY = 0;
     int hasPicture = 0;
     // The object's source picture (the dialog's preview and source copies
     // are made from it), and on OK the dialog's source picture.

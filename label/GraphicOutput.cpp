@@ -4,6 +4,7 @@
 #include "app/VelkApp.h"
 #include "label/Ellipse.h"
 #include "label/ShapeCommon.h"
+#include "label/Units.h"
 #include "platform/MessageService.h"
 
 #include <algorithm>
@@ -124,4 +125,40 @@ void HatchNotPrintable(velk::Canvas& dc, const velk::Rect& r)
     dc.PatBlt(r, velk::PATBLT_PATINVERT);
     dc.PatBlt(r, velk::PATBLT_DSTINVERT);
     dc.Restore();
+}
+
+PictureDialogFrame MakePictureDialogFrame(const velk::Rect& object, const velk::Rect& label, int offset,
+                                          float dotsPerMmX, float dotsPerMmY, const std::string& fileName,
+                                          int notPrintable)
+{
+    const ShapeDialogData frame = ShapeDialogFrame(object, label, offset, dotsPerMmX, dotsPerMmY);
+    PictureDialogFrame d;
+    d.fileName = fileName;
+    d.x = frame.x;
+    d.y = frame.y;
+    d.labelWidth = frame.labelWidth;
+    d.offset = frame.offset;
+    d.labelLength = frame.labelLength;
+    d.originalWidth = frame.width;
+    d.originalHeight = frame.height;
+    d.dotsPerMmX = dotsPerMmX;
+    d.dotsPerMmY = dotsPerMmY;
+    d.notPrintable = notPrintable;
+    return d;
+}
+
+void SetPictureOriginalSize(PictureDialogFrame& d, int width, int height)
+{
+    d.originalWidth = DotsToMm(width, d.dotsPerMmX);
+    d.originalHeight = DotsToMm(height, d.dotsPerMmY);
+}
+
+void WriteGraphicDownload(CVel& object, int& downloadFlag, CPrinterPort& port, int maxPrintWidth,
+                          int maxLabelLength, int lastColumn, int lastRow, int rotation)
+{
+    downloadFlag = 1;
+    int field = 0, counter = 0, clock = 0, var = 0;
+    object.WritePrintCommands(port, field, counter, clock, 0, 0, 0, maxPrintWidth, maxLabelLength, lastColumn,
+                              lastRow, rotation, 0, var);
+    downloadFlag = 0;
 }

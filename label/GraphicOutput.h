@@ -103,6 +103,31 @@ private:
     MonoBitmap& m_bitmap;
 };
 
+// What the dialogs of the two pictures share: the file name, the position
+// and the label bounds in millimetres as for the box, "Original Width" and
+// "Original Height" (the rectangle's size until the picture's is known), the
+// percentages, the dots per millimetre and the not-printable flag.
+struct PictureDialogFrame {
+    std::string fileName;
+    float x = 0, y = 0;
+    float labelWidth = 0, offset = 0, labelLength = 0;   // LW, OF, LL
+    int xPercent = 100, yPercent = 100;
+    float originalHeight = 0, originalWidth = 0;
+    float dotsPerMmX = 0, dotsPerMmY = 0;
+    int notPrintable = 0;
+};
+PictureDialogFrame MakePictureDialogFrame(const velk::Rect& object, const velk::Rect& label, int offset,
+                                          float dotsPerMmX, float dotsPerMmY, const std::string& fileName,
+                                          int notPrintable);
+// Sets "Original Width" and "Original Height" from a picture of the size.
+void SetPictureOriginalSize(PictureDialogFrame& frame, int width, int height);
+
+// WriteDownloadImage of the pictures: downloadFlag set while the object's
+// WritePrintCommands runs with a field counter, origin offsets 0 and 0 and
+// the head on the right (which stores the picture whatever was stored).
+void WriteGraphicDownload(CVel& object, int& downloadFlag, CPrinterPort& port, int maxPrintWidth,
+                          int maxLabelLength, int lastColumn, int lastRow, int rotation);
+
 // The hatching of a not-printable picture on screen: the checkerboard
 // pattern brush (rows 0xAA, 0x55), grey text colour, PATINVERT over the
 // rectangle, then DSTINVERT.

@@ -155,19 +155,9 @@ int CImage::Draw(velk::Canvas& dc, int)
 
 ImageDialogData CImage::DialogData(const velk::Rect& label, int offset, float dotsPerMmX, float dotsPerMmY) const
 {
-    const ShapeDialogData frame = ShapeDialogFrame(m_rect, label, offset, dotsPerMmX, dotsPerMmY);
     ImageDialogData d;
-    d.fileName = m_strFileName;
-    d.x = frame.x;
-    d.y = frame.y;
-    d.labelWidth = frame.labelWidth;
-    d.offset = frame.offset;
-    d.labelLength = frame.labelLength;
-    d.originalWidth = frame.width;
-    d.originalHeight = frame.height;
-    d.dotsPerMmX = dotsPerMmX;
-    d.dotsPerMmY = dotsPerMmY;
-    d.notPrintable = m_bNotPrintable;
+    static_cast<PictureDialogFrame&>(d) =
+        MakePictureDialogFrame(m_rect, label, offset, dotsPerMmX, dotsPerMmY, m_strFileName, m_bNotPrintable);
     if (m_hDib) {
         const int w = static_cast<int>(velk::DibGetWidth(*m_hDib));
         const int h = static_cast<int>(velk::DibGetHeight(*m_hDib));
@@ -176,8 +166,7 @@ ImageDialogData CImage::DialogData(const velk::Rect& label, int offset, float do
             d.xPercent = PercentOf(m_rect.Width(), w);
             d.yPercent = PercentOf(m_rect.Height(), h);
         }
-        d.originalWidth = DotsToMm(w, dotsPerMmX);
-        d.originalHeight = DotsToMm(h, dotsPerMmY);
+        SetPictureOriginalSize(d, w, h);
     }
     return d;
 }
@@ -244,9 +233,5 @@ int CImage::WritePrintCommands(CPrinterPort& port, int& fieldNumber, int&, int&,
 void CImage::WriteDownloadImage(CPrinterPort& port, int maxPrintWidth, int maxLabelLength, int lastColumn,
                                 int lastRow, int rotation)
 {
-    m_bDownload = 1;
-    int field = 0, counter = 0, clock = 0, var = 0;
-    WritePrintCommands(port, field, counter, clock, 0, 0, 0, maxPrintWidth, maxLabelLength, lastColumn, lastRow,
-                       rotation, 0, var);
-    m_bDownload = 0;
+    WriteGraphicDownload(*this, m_bDownload, port, maxPrintWidth, maxLabelLength, lastColumn, lastRow, rotation);
 }

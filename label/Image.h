@@ -12,15 +12,8 @@
 #include <string>
 #include <vector>
 
-struct ImageDialogData {
+struct ImageDialogData : PictureDialogFrame {
     int hasDib = 0;
-    float x = 0, y = 0;
-    std::string fileName;
-    float labelWidth = 0, offset = 0, labelLength = 0;   // LW, OF, LL
-    int xPercent = 100, yPercent = 100;
-    float originalHeight = 0, originalWidth = 0;
-    float dotsPerMmX = 0, dotsPerMmY = 0;
-    int notPrintable = 0;
 };
 
 // The DIB of a label-file record goes in blocks of this many bytes.

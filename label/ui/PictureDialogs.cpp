@@ -409,10 +409,8 @@ void CEnImageDlg::UpdatePreview()
 
 void CEnImageDlg::ShowOriginalSize()
 {
-    if (const velk::PictureBits* bits = m_source->GetSafeHandle()) {
-        m_image.originalWidth = DotsToMm(bits->width, m_image.dotsPerMmX);
-        m_image.originalHeight = DotsToMm(bits->height, m_image.dotsPerMmY);
-    }
+    if (const velk::PictureBits* bits = m_source->GetSafeHandle())
+        SetPictureOriginalSize(m_image, bits->width, bits->height);
     LoadControls();
 }
 
@@ -555,49 +553,26 @@ void CImageDlg::accept()
 
 namespace {
 
-QWidget* Parent() { return QApplication::activeWindow(); }
-
-int RunTextGrMl(CVel& object, const velk::Rect& label, int offset, float dotsPerMmX, float dotsPerMmY)
+// Runs the dialog on the object's values; after OK the object takes them
+// (1 when it did).
+template <class Object, class Dialog, auto Member>
+int RunDialog(CVel& object, const velk::Rect& label, int offset, float dotsPerMmX, float dotsPerMmY)
 {
-    auto* text = dynamic_cast<CTextGrMl*>(&object);
-    if (!text)
+    auto* target = dynamic_cast<Object*>(&object);
+    if (!target)
         return 0;
-    CTextGrMlDlg dialog(Parent());
-    dialog.m_text = text->DialogData(label, offset, dotsPerMmX, dotsPerMmY);
+    Dialog dialog(QApplication::activeWindow());
+    dialog.*Member = target->DialogData(label, offset, dotsPerMmX, dotsPerMmY);
     if (dialog.exec() != QDialog::Accepted)
         return 0;
-    return text->ApplyDialogData(dialog.m_text, label, dotsPerMmX, dotsPerMmY) ? 1 : 0;
-}
-
-int RunEnImage(CVel& object, const velk::Rect& label, int offset, float dotsPerMmX, float dotsPerMmY)
-{
-    auto* image = dynamic_cast<CEnImage*>(&object);
-    if (!image)
-        return 0;
-    CEnImageDlg dialog(Parent());
-    dialog.m_image = image->DialogData(label, offset, dotsPerMmX, dotsPerMmY);
-    if (dialog.exec() != QDialog::Accepted)
-        return 0;
-    return image->ApplyDialogData(dialog.m_image, label, dotsPerMmX, dotsPerMmY) ? 1 : 0;
-}
-
-int RunImage(CVel& object, const velk::Rect& label, int offset, float dotsPerMmX, float dotsPerMmY)
-{
-    auto* image = dynamic_cast<CImage*>(&object);
-    if (!image)
-        return 0;
-    CImageDlg dialog(Parent());
-    dialog.m_bitmap = image->DialogData(label, offset, dotsPerMmX, dotsPerMmY);
-    if (dialog.exec() != QDialog::Accepted)
-        return 0;
-    return image->ApplyDialogData(dialog.m_bitmap, label, dotsPerMmX, dotsPerMmY);
+    return target->ApplyDialogData(dialog.*Member, label, dotsPerMmX, dotsPerMmY) ? 1 : 0;
 }
 
 } // namespace
 
 void RegisterPictureDialogs()
 {
-    RegisterVelPropertyDialog(TYPE_TEXT_GR, &RunTextGrMl);
-    RegisterVelPropertyDialog(TYPE_EN_IMAGE, &RunEnImage);
-    RegisterVelPropertyDialog(TYPE_IMAGE, &RunImage);
+    RegisterVelPropertyDialog(TYPE_TEXT_GR, &RunDialog<CTextGrMl, CTextGrMlDlg, &CTextGrMlDlg::m_text>);
+    RegisterVelPropertyDialog(TYPE_EN_IMAGE, &RunDialog<CEnImage, CEnImageDlg, &CEnImageDlg::m_image>);
+    RegisterVelPropertyDialog(TYPE_IMAGE, &RunDialog<CImage, CImageDlg, &CImageDlg::m_bitmap>);
 }

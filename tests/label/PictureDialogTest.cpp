@@ -16,6 +16,8 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "tests/support/DialogScript.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,19 +28,7 @@ using velk::Rect;
 QLineEdit* Edit(QDialog& d, int id) { return d.findChild<QLineEdit*>(QStringLiteral("edit%1").arg(id)); }
 QPushButton* Button(QDialog& d, int id) { return d.findChild<QPushButton*>(QStringLiteral("button%1").arg(id)); }
 
-void AnswerNextDialog(std::function<void(QDialog&)> answer)
-{
-    QTimer::singleShot(0, [answer] {
-        for (int tries = 0; tries < 100; ++tries) {
-            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                answer(*d);
-                return;
-            }
-            QApplication::processEvents();
-        }
-        ADD_FAILURE() << "no dialog came up";
-    });
-}
+using velk::test::AnswerNextDialog;
 
 // A label 800 x 600 dots at 8 dots per millimetre (LW 100 mm, LL 75 mm).
 const Rect kLabel(41, 41, 841, 641);
