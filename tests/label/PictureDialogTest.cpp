@@ -179,6 +179,19 @@ TEST_F(PictureDialogs, SpinningPreviewTurnsBy5DegreesATick)
     dialog.show();
     dialog.OnBrowse();
     ASSERT_FALSE(dialog.Source().IsEmpty());
+    // The live preview follows the values: 200 % across, the picture negated.
+    Edit(dialog, 120)->setText(QStringLiteral("200"));
+    dialog.findChild<QCheckBox*>(QStringLiteral("check1012"))->setChecked(true);
+    dialog.UpdatePreview();
+    ASSERT_NE(dialog.Preview().GetSafeHandle(), nullptr);
+    EXPECT_EQ(dialog.Preview().GetSafeHandle()->width, 6);
+    EXPECT_EQ(dialog.Preview().GetSafeHandle()->pixels[0] & 0xFFFFFF, 0xFFFFFFu) << "black became white";
+    // The stored options without visible controls.
+    for (int id : {1003, 1005, 1006, 1008, 1009, 1014, 1016})
+        EXPECT_TRUE(dialog.findChild<QCheckBox*>(QStringLiteral("check%1").arg(id))->isHidden()) << id;
+    for (int id : {1002, 1004, 1010, 1011, 1012, 1017})
+        EXPECT_FALSE(dialog.findChild<QCheckBox*>(QStringLiteral("check%1").arg(id))->isHidden()) << id;
+    EXPECT_TRUE(dialog.findChild<QPushButton*>(QStringLiteral("button1007"))->isHidden());
     dialog.OnSpin();
     EXPECT_TRUE(dialog.Spinning());
     EXPECT_EQ(dialog.findChild<QPushButton*>(QStringLiteral("button1007"))->text(), QStringLiteral("&Stop"));
