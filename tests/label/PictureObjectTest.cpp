@@ -3,6 +3,7 @@
 // graphic in print, store and place form.
 #include "label/EnImage.h"
 #include "label/Image.h"
+#include "label/VelkDoc.h"
 #include "platform/MessageService.h"
 #include "tests/label/PictureTestSupport.h"
 #include "tests/label/ShapeTestSupport.h"
@@ -241,6 +242,29 @@ TEST_F(Pictures, DrawingAtOwnSizeAndHatchedWhenNotPrintable)
     }();
     EXPECT_NE(all.find("SetPatternBrush AA,55,AA,55,AA,55,AA,55"), std::string::npos) << all;
     EXPECT_NE(all.find("PatBlt 141,91,200,150 4|PatBlt 141,91,200,150 2"), std::string::npos) << all;
+}
+
+TEST_F(Pictures, EnImageKeepsItsPictureWhenANewFileCannotBeHad)
+{
+    const std::string folder = velk::test::NewTempFolder("pic");
+    velk::test::WriteFile(folder + "/junk.bmp", "not a picture");
+    const Rect label(41, 41, 841, 641);
+    struct Case { const char* name; int message; };
+    for (Case c : {Case{"/missing.bmp", IDS_FAILED_TO_OPEN_DOCUMENT}, Case{"/junk.bmp", IDS_INVALID_DIB}}) {
+        auto p = Picture(BmpFile(HandDib(0)), Rect(141, 91, 144, 93));
+        const std::vector<uint8_t> bytes = p->m_bytes;
+        EnImageDialogData d = p->DialogData(label, 0, 8.0f, 8.0f);
+        d.fileName = folder + c.name;
+        d.xPercent = 300;
+        d.x = 50;
+        velk::ScopedMessageRecorder messages;
+        EXPECT_FALSE(p->ApplyDialogData(d, label, 8.0f, 8.0f)) << c.name;
+        EXPECT_EQ(messages.Ids(), std::vector<int>{c.message}) << c.name;
+        EXPECT_EQ(p->m_strFileName, "a.bmp");
+        EXPECT_EQ(p->m_bytes, bytes);
+        EXPECT_EQ(p->m_nXPercent, 100);
+        EXPECT_EQ(p->m_rect, Rect(141, 91, 144, 93));
+    }
 }
 
 // ---------------------------------------------------------------- CImage records
