@@ -393,11 +393,18 @@ int CEnImage::WritePrintCommands(CPrinterPort& port, int& fieldNumber, int&, int
 {
     const velk::ImageView view = m_shown.GetImageView();
     const bool printable = !m_bNotPrintable && !m_bOwnNotPrintable && view.pixels;
+    // The shown picture at the processed size (the two agree after the
+    // processor chain; single steps leave the processed size as it was).
+    const bool processed = m_nProcessedWidth > 0 && m_nProcessedHeight > 0;
+    const int width = processed ? m_nProcessedWidth : view.width;
+    const int height = processed ? m_nProcessedHeight : view.height;
     GraphicJob job{horizontalBase, verticalBase, maxPrintWidth, lastColumn, lastRow,
                    rotation,       headOnLeft,   m_bDownload != 0};
-    return WriteObjectGraphic(*this, m_store, port, fieldNumber, job, printable, view.width, view.height,
+    return WriteObjectGraphic(*this, m_store, port, fieldNumber, job, printable, width, height,
                               [&view](MonoBitmap& bitmap) {
-                                  ThresholdIntoBitmap(view, bitmap);
+                                  MonoCaptureCanvas canvas(bitmap);
+                                  canvas.DrawImage(velk::Rect(0, 0, bitmap.Width(), bitmap.Height()), view,
+                                                   velk::Rect(0, 0, view.width, view.height));
                                   return true;
                               });
 }

@@ -4,7 +4,7 @@
 // sharpening, expansion in x and y; stored without visible controls: shear,
 // blur, shrink, enlarge, colour replacement and the switch between the
 // processor chain and single steps). It prints its shown picture, one bit
-// deep by threshold, at its processed size (label/GraphicOutput.h).
+// deep by threshold, stretched to its processed size (label/GraphicOutput.h).
 #pragma once
 
 #include "label/GraphicOutput.h"

@@ -72,21 +72,6 @@ bool IsBlackPixel(uint32_t pixel)
     return ((76 * r + 150 * g + 29 * b) >> 8) < 128;
 }
 
-void ThresholdIntoBitmap(const velk::ImageView& image, MonoBitmap& bitmap)
-{
-    if (!image.pixels)
-        return;
-    const int w = std::min(image.width, bitmap.Width());
-    const int h = std::min(image.height, bitmap.Height());
-    for (int y = 0; y < h; ++y) {
-        const int stored = image.bottomUp ? image.height - 1 - y : y;
-        const uint32_t* row = image.pixels + static_cast<size_t>(stored) * static_cast<size_t>(image.stride);
-        for (int x = 0; x < w; ++x)
-            if (IsBlackPixel(row[x]))
-                bitmap.SetPixel(x, y, true);
-    }
-}
-
 // ---------------------------------------------------------------- MonoCaptureCanvas
 
 void MonoCaptureCanvas::DrawImage(const velk::Rect& dest, const velk::ImageView& image, const velk::Rect& source)

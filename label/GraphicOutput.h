@@ -59,9 +59,6 @@ int WriteObjectGraphic(CVel& object, GraphicStoreState& state, CPrinterPort& por
 // The picture rule of the printer graphics: a pixel (0x00RRGGBB) is black
 // where (76 R + 150 G + 29 B) >> 8 < 128.
 bool IsBlackPixel(uint32_t pixel);
-// Sets the black pixels of the image (drawn at the bitmap's origin, pixels
-// beyond either stay white).
-void ThresholdIntoBitmap(const velk::ImageView& image, MonoBitmap& bitmap);
 
 // A canvas that keeps only what DrawImage puts on the bitmap, black where
 // the picture's pixel is (IsBlackPixel), by nearest-neighbour stretching (the

@@ -184,6 +184,7 @@ bool RenderTrueTypeText(const LogFont& font, int orientation, const std::string&
     view.height = h;
     view.pixels = reinterpret_cast<const uint32_t*>(image.constBits());
     view.stride = static_cast<int>(image.bytesPerLine() / 4);
-    ThresholdIntoBitmap(view, bitmap);
+    MonoCaptureCanvas capture(bitmap);
+    capture.DrawImage(velk::Rect(0, 0, w, h), view, velk::Rect(0, 0, w, h));
     return true;
 }

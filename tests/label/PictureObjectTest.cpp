@@ -416,6 +416,23 @@ TEST_F(Pictures, PrintedBlocksByHand)
     }
 }
 
+TEST_F(Pictures, SingleStepsPrintTheShownPictureAtTheProcessedSize)
+{
+    // Without the processor chain a resize leaves the picture as it is and
+    // sets the processed size: the 3 x 2 picture is stretched to 6 x 2.
+    auto p = Picture(BmpFile(HandDib(0)), Rect(141, 91, 144, 93));
+    p->m_effects[EFFECT_PROCESSOR_CHAIN] = 0;
+    Rect r(141, 91, 147, 93);
+    p->ConstrainResize(r, p->m_rect);
+    p->m_rect = r;
+    EXPECT_EQ(p->m_shown.GetSafeHandle()->width, 3);
+    Capture out;
+    int field = 0;
+    shapetest::Write(*p, out.port, 180, 0, field);
+    EXPECT_EQ(out.Lines(), (std::vector<std::string>{"xxxTTFI116,40;", "?22&116,40,6,2,0", "?17&116,40;CC",
+                                                     "?17&;3", "?17&.", "xxxTTFF"}));
+}
+
 TEST_F(Pictures, HeadOnTheLeftAndNotPrintable)
 {
     auto p = Picture(BmpFile(HandDib(0)), Rect(141, 91, 144, 93));
