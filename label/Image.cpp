@@ -8,24 +8,14 @@
 #include "platform/CFormat.h"
 #include "platform/MessageService.h"
 #include "raster/DibDecode.h"
+#include "raster/RasterTypes.h"
 
 #include <algorithm>
 #include <fstream>
 
 namespace {
 
-constexpr size_t kFileHeaderBytes = 14;
-
-void PutLe16(uint8_t* p, uint32_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-void PutLe32(uint8_t* p, uint32_t v)
-{
-    PutLe16(p, v);
-    PutLe16(p + 2, v >> 16);
-}
+constexpr size_t kFileHeaderBytes = velk::kBmpFileHeaderSize;
 
 } // namespace
 
@@ -50,7 +40,7 @@ size_t DibRecordBytes(velk::DibBlock* dib, size_t& bitsOffset)
     } else {
         image = std::max<int64_t>(velk::DibImageBytes(l), 0);
         if (l.infoHeader && image <= INT32_MAX)
-            PutLe32(dib->data() + 20, static_cast<uint32_t>(image));
+            velk::WriteLe32(dib->data() + 20, static_cast<uint32_t>(image));
     }
     const int64_t total = int64_t(bitsOffset) + image;
     return static_cast<size_t>(std::min<int64_t>(total, static_cast<int64_t>(dib->size())));
@@ -83,9 +73,9 @@ void CImage::Serialize(velk::Archive& ar)
         const uint32_t s = static_cast<uint32_t>(kFileHeaderBytes + dibBytes);
         ar.WriteDword(s);
         uint8_t header[kFileHeaderBytes] = {};
-        PutLe16(header, 0x4D42);
-        PutLe32(header + 2, s);
-        PutLe32(header + 10, static_cast<uint32_t>(kFileHeaderBytes + bitsOffset));
+        velk::WriteLe16(header, velk::kBmpFileType);
+        velk::WriteLe32(header + 2, s);
+        velk::WriteLe32(header + 10, static_cast<uint32_t>(kFileHeaderBytes + bitsOffset));
         ar.WriteBytes(header, sizeof header);
         size_t at = 0;
         for (size_t block : DibBlockSizes(dibBytes)) {
