@@ -28,6 +28,34 @@ std::unique_ptr<CVel> Make(int which)
     }
 }
 
+uint32_t Get(const std::string& b, size_t at, int n)
+{
+    uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<uint8_t>(b[at + size_t(i)]);
+    return v;
+}
+
+void Put(std::string& b, size_t at, int n, uint32_t v)
+{
+    for (int i = 0; i < n; ++i)
+        b[at + size_t(i)] = static_cast<char>(v >> (8 * i));
+}
+
+// The processed picture's record: a short name, four rectangle WORDs, the
+// own flag, 21 settings, two flags, then Y and X percent.
+void HoldPictureSizesLow(std::string& b)
+{
+    if (b.empty() || static_cast<uint8_t>(b[0]) == 0xFF)
+        return;
+    const size_t rect = 1 + static_cast<uint8_t>(b[0]);
+    for (size_t i = 0; i < 4 && rect + 2 * i + 2 <= b.size(); ++i)
+        Put(b, rect + 2 * i, 2, Get(b, rect + 2 * i, 2) % 1024);
+    const size_t percent = rect + 2 * (4 + 1 + 21 + 2);
+    for (size_t i = 0; i < 2 && percent + 4 * i + 4 <= b.size(); ++i)
+        Put(b, percent + 4 * i, 4, Get(b, percent + 4 * i, 4) % 201);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -45,7 +73,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int rotation = (data[1] & 1) ? 180 : 0;
     const int headOnLeft = (data[1] >> 1) & 1;
     theApp.m_printer.Model = 1 + (data[1] >> 2) % 31;
-    velk::Archive ar(data + 2, size - 2);
+    // Large pictures are legal, but processing one takes seconds: the
+    // inputs stay small, and a processed picture's rectangle and
+    // percentages are held low so that every run is quick.
+    if (size > 1024)
+        return 0;
+    std::string bytes(reinterpret_cast<const char*>(data + 2), size - 2);
+    if (data[0] % 3 == 1)
+        HoldPictureSizesLow(bytes);
+    velk::Archive ar(bytes.data(), bytes.size());
     CPrinterPort port;
     try {
         std::unique_ptr<CVel> object = Make(data[0]);
