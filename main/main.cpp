@@ -8,6 +8,7 @@
 #include "keypad/ui/KeypadMenu.h"
 #include "keypad/ui/KeypadWindows.h"
 #include "label/Box.h"
+#include "label/ui/PictureDialogs.h"
 #include "label/ui/ShapeDialogs.h"
 #include "output/ui/PrintDialogs.h"
 #include "port/ui/ProgressWindows.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     // known to the label file reader before anything is opened.
     RegisterBarcodeClasses();
     RegisterShapePropertyDialogs();
+    RegisterPictureDialogs();
     InstallLabelDocTemplate();
     // The printer setup's label window commands (communication terminal).
     RegisterSetupCommands();

@@ -63,6 +63,7 @@ enum PatBltOp : int {
     PATBLT_BLACKNESS = 1,    // black
     PATBLT_DSTINVERT = 2,    // the inverse of what lies there
     PATBLT_PATAND = 3,       // the pattern AND what lies there
+    PATBLT_PATINVERT = 4,    // the pattern XOR what lies there
 };
 
 enum CharSet : int {
@@ -145,7 +146,7 @@ public:
     // Paints the rectangle by the operation (PatBltOp); the pattern
     // operation uses the brush of SetPatternBrush. The raster operation of
     // SetRop2 does not apply. This fallback has no pattern and leaves the
-    // rectangle as it is for PATBLT_PATAND.
+    // rectangle as it is for PATBLT_PATAND and PATBLT_PATINVERT.
     virtual void PatBlt(const Rect& r, int op)
     {
         switch (op) {

@@ -24,6 +24,11 @@ enum CodePageId : int {
     CP_1258 = 1258,
 };
 
+// The code page of a Windows font character set (velk::CharSet): 0 for the
+// symbol set (each byte is the character of its code), 1252 for ANSI and any
+// set not listed.
+int CodePageOfCharSet(int charSet);
+
 // True when the code page is one of the above and iconv knows it.
 bool IsKnownCodePage(int codePage);
 
