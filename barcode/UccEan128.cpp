@@ -200,7 +200,7 @@ int CUccEan128::GetElementSource(int n)
     return n >= 0 && static_cast<size_t>(n) < m_elements.size() ? m_elements[static_cast<size_t>(n)].nSource : -1;
 }
 
-void CUccEan128::BuildAiStrings() { ::BuildAiStrings(m_elements, m_values, '\x86', m_strData, m_strReadable); }
+void CUccEan128::BuildAiStrings() { ::BuildAiStrings(m_elements, m_values, Fnc1(), m_strData, m_strReadable); }
 
 std::string CUccEan128::FormatAiData(bool readable) const
 {
@@ -209,7 +209,7 @@ std::string CUccEan128::FormatAiData(bool readable) const
         if (m_elements[i].nKind == AI_KIND_VARIABLE)
             values[i] = i < m_varValues.size() ? m_varValues[i] : std::string();
     std::string data, text;
-    ::BuildAiStrings(m_elements, values, '\x86', data, text);
+    ::BuildAiStrings(m_elements, values, Fnc1(), data, text);
     return readable ? text : data;
 }
 
@@ -329,7 +329,7 @@ int CUccEan128::AssignDefaultName(int next)
     std::string all;
     for (std::string& name : m_names) {
         if (name.empty())
-            name = velk::FormatC("UCCEAN%03i", next++);
+            name = velk::FormatC(DefaultNamePattern(), next++);
         all += name;
     }
     m_strName = all;

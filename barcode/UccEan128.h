@@ -164,6 +164,12 @@ public:
     // Bar and space runs in modules of the last encoding.
     std::vector<unsigned char> m_runs;
 
+protected:
+    // What the GS1 DataBar twin changes: the FNC1 mark of the element
+    // string (byte 134 here) and the pattern of the default element names.
+    virtual char Fnc1() const { return '\x86'; }
+    virtual const char* DefaultNamePattern() const { return "UCCEAN%03i"; }
+
 private:
     void SetIndexDefaults(int index);
     void CheckRecord() const;

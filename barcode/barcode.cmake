@@ -23,3 +23,12 @@ list(APPEND VELK_CORE_SOURCES
   UccEan128Commands.cpp
 )
 list(APPEND VELK_CORE_DEPS raster)
+
+# GS1 DataBar: the screen encoder (ISO/IEC 24724 rows into a one-bit
+# bitmap) and the label object.
+list(APPEND VELK_CORE_SOURCES
+  DatabarTables.cpp
+  DatabarEncoder.cpp
+  Gs1Databar.cpp
+  Gs1DatabarCommands.cpp
+)
