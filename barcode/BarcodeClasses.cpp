@@ -82,6 +82,12 @@ public:
             databar->RenderSymbol();
     }
 
+    bool DatabarLacksSymbol(CVel& object, int model, bool download) override
+    {
+        CGs1Databar* databar = dynamic_cast<CGs1Databar*>(&object);
+        return databar && databar->LacksPrintedSymbol(model, download);
+    }
+
     int SpecialFormat(CVel& object) override
     {
         CBarCode* barcode = dynamic_cast<CBarCode*>(&object);

@@ -78,7 +78,7 @@ public:
     // A printable object that WritePrintCommands leaves without its symbol
     // on this model: no DataBar command on models 1 to 11 and 15, and none
     // for fixed data in download mode.
-    bool LacksPrintedSymbol(int model);
+    bool LacksPrintedSymbol(int model, bool download);
 
     Gs1DatabarDialogValues GetDialogValues(const velk::Rect& label, float dotsPerMmX, float dotsPerMmY) const;
     void TakeDialogValues(const Gs1DatabarDialogValues& values, const velk::Rect& label, float dotsPerMmX,

@@ -70,9 +70,9 @@ int CGs1Databar::WritePrintCommands(CPrinterPort& port, int& fieldNo, int&, int&
     return -1;
 }
 
-bool CGs1Databar::LacksPrintedSymbol(int model)
+bool CGs1Databar::LacksPrintedSymbol(int model, bool download)
 {
-    return IsPrintable() && (!TakesDatabarCommands(model) || (GetDataKind() == DATA_FIXED && theApp.m_bDownloadMode));
+    return IsPrintable() && (!TakesDatabarCommands(model) || (GetDataKind() == DATA_FIXED && download));
 }
 
 void CGs1Databar::ExportDescriptionLine(std::string& file, int xOffset, int yOffset, int, int labelRight, int,

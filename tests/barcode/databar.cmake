@@ -8,6 +8,7 @@ endif()
 velk_test(databar_tests
   SOURCES
     DatabarEncoderTest.cpp
+    Gs1DatabarTest.cpp
   DEPS barcode ZXing::ZXing ${ZINT_LIBRARY}
 )
 target_include_directories(databar_tests PRIVATE ${ZINT_INCLUDE_DIR})
