@@ -9,6 +9,7 @@ velk_test(databar_tests
   SOURCES
     DatabarEncoderTest.cpp
     Gs1DatabarTest.cpp
-  DEPS barcode ZXing::ZXing ${ZINT_LIBRARY}
+    Gs1DatabarJobTest.cpp
+  DEPS barcode output label velk_fakeprinter ZXing::ZXing ${ZINT_LIBRARY}
 )
 target_include_directories(databar_tests PRIVATE ${ZINT_INCLUDE_DIR})
