@@ -3,6 +3,7 @@
 #include "barcode/DatabarTables.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -12,12 +13,33 @@ namespace {
 constexpr int kBar = 1;
 constexpr int kSpace = 0;
 
-int Weight(int base, int exponent, int modulus)
+// Powers of 3 modulo m: the check-sum weights of the three symbologies.
+template <int N>
+constexpr std::array<int, N> PowersOf3(int modulus)
 {
+    std::array<int, N> p{};
     int w = 1;
-    for (int i = 0; i < exponent; ++i)
-        w = (w * base) % modulus;
-    return w;
+    for (int i = 0; i < N; ++i) {
+        p[static_cast<size_t>(i)] = w;
+        w = (w * 3) % modulus;
+    }
+    return p;
+}
+
+// 3 has the order 78 modulo 79, 88 modulo 89 and 210 modulo 211.
+constexpr auto kWeights79 = PowersOf3<78>(79);
+constexpr auto kWeights89 = PowersOf3<88>(89);
+constexpr auto kWeights211 = PowersOf3<210>(211);
+
+// 3 to the power exponent, modulo 79, 89 or 211.
+int Weight(int, int exponent, int modulus)
+{
+    const size_t e = static_cast<size_t>(std::max(exponent, 0));
+    switch (modulus) {
+    case 79: return kWeights79[e % 78];
+    case 89: return kWeights89[e % 88];
+    default: return kWeights211[e % 210];
+    }
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -872,19 +894,26 @@ void Gs1DatabarEncoder::WriteBmpHeader(int width, int height)
 
 bool Gs1DatabarEncoder::AppendRun(int count, int colour, std::vector<uint8_t>& line, int& bitPos)
 {
-    for (int p = 0; p < count; ++p) {
-        const size_t byte = static_cast<size_t>(bitPos / 8);
-        if (byte + 1 >= 227) {
-            Diagnostic("\nprint line too long in graphic line.");
-            m_bEncodeError = 1;
-            return false;
-        }
-        if (byte >= line.size())
-            line.push_back(0xFF);
-        if (colour == kBar)
-            line[byte] = static_cast<uint8_t>(line[byte] & ~(0x80 >> (bitPos % 8)));
-        ++bitPos;
+    if (count <= 0)
+        return true;
+    const int first = bitPos, end = bitPos + count;
+    if ((end - 1) / 8 + 1 >= 227) {
+        Diagnostic("\nprint line too long in graphic line.");
+        m_bEncodeError = 1;
+        return false;
     }
+    line.resize(std::max(line.size(), static_cast<size_t>((end + 7) / 8)), 0xFF);
+    if (colour == kBar) {
+        // Bars are 0 bits, most significant bit first.
+        for (int p = first; p < end;) {
+            const int byte = p / 8, bit = p % 8;
+            const int n = std::min(8 - bit, end - p);
+            const uint8_t mask = static_cast<uint8_t>((0xFF >> bit) & (0xFF << (8 - bit - n)));
+            line[static_cast<size_t>(byte)] = static_cast<uint8_t>(line[static_cast<size_t>(byte)] & ~mask);
+            p += n;
+        }
+    }
+    bitPos = end;
     return true;
 }
 

@@ -280,23 +280,41 @@ void CGs1Databar::RenderSymbol()
     const int w = static_cast<int>(width), h = static_cast<int>(height);
     const bool vertical = IsVertical(m_nOrientation);
     m_image.Create(vertical ? h : w, vertical ? w : h);
-    const velk::RasterPixel bar = m_bNotPrintable ? kSymbolGrey : kSymbolBlack;
-    for (int y = 0; y < m_image.GetHeight(); ++y)
-        for (int x = 0; x < m_image.GetWidth(); ++x)
-            m_image.SetPixel(x, y, kSymbolWhite);
+    if (m_image.IsEmpty())
+        return;
+    const uint32_t bar = m_bNotPrintable ? kSymbolGrey : kSymbolBlack;
+    // The image's rows are stored bottom up, 32 bits a pixel.
+    auto imageRow = [this](int y) {
+        return reinterpret_cast<uint32_t*>(m_image.m_pBits +
+                                           static_cast<size_t>(m_image.GetHeight() - 1 - y) * m_image.m_nStride);
+    };
+    std::vector<uint32_t> line(static_cast<size_t>(w));
     for (int r = 0; r < h; ++r) {
-        const size_t start = offset + static_cast<size_t>(r) * row;
+        // Stored row r is the symbol's row t from the top; a 0 bit is a bar.
+        const uint8_t* bits = reinterpret_cast<const uint8_t*>(f.data()) + offset + static_cast<size_t>(r) * row;
         const int t = h - 1 - r;
-        for (int c = 0; c < w; ++c) {
-            const uint8_t byte = static_cast<uint8_t>(f[start + static_cast<size_t>(c / 8)]);
-            if (byte & (0x80 >> (c % 8)))
-                continue;
-            switch (m_nOrientation) {
-            case 0: m_image.SetPixel(c, t, bar); break;
-            case 1: m_image.SetPixel(h - 1 - t, c, bar); break;
-            case 2: m_image.SetPixel(w - 1 - c, h - 1 - t, bar); break;
-            default: m_image.SetPixel(t, w - 1 - c, bar); break;
-            }
+        const bool same = r > 0 && std::memcmp(bits, bits - row, (width + 7) / 8) == 0;
+        if (same && (m_nOrientation == 0 || m_nOrientation == 2)) {
+            // A row like the one below it (most rows are): copy the picture.
+            const int y = m_nOrientation == 0 ? t : h - 1 - t;
+            const int below = m_nOrientation == 0 ? y + 1 : y - 1;
+            std::memcpy(imageRow(y), imageRow(below), static_cast<size_t>(w) * sizeof(uint32_t));
+            continue;
+        }
+        if (!same)
+            for (int c = 0; c < w; ++c)
+                line[static_cast<size_t>(c)] = bits[c / 8] & (0x80 >> (c % 8)) ? kSymbolWhite : bar;
+        switch (m_nOrientation) {
+        case 0: std::copy(line.begin(), line.end(), imageRow(t)); break;
+        case 2: std::copy(line.rbegin(), line.rend(), imageRow(h - 1 - t)); break;
+        case 1:
+            for (int c = 0; c < w; ++c)
+                imageRow(c)[h - 1 - t] = line[static_cast<size_t>(c)];
+            break;
+        default:
+            for (int c = 0; c < w; ++c)
+                imageRow(w - 1 - c)[t] = line[static_cast<size_t>(c)];
+            break;
         }
     }
 }
