@@ -645,6 +645,22 @@ bool PackGp(const std::string& s, size_t from, BitString& bits)
     return !bits.Overflow();
 }
 
+// The methods 0100 and 0101: a 15-bit weight of AI 3103 up to 32767 kg,
+// 3202 up to 9999 lb, 3203 up to 22767 lb (written with 10000 added).
+struct WeightMethod {
+    const char* ai;
+    int limit, method, add;
+};
+
+const WeightMethod* FindWeightMethod(const std::string& ai, int weight)
+{
+    static const WeightMethod kMethods[] = {{"3103", 32767, 4, 0}, {"3202", 9999, 5, 0}, {"3203", 22767, 5, 10000}};
+    for (const WeightMethod& m : kMethods)
+        if (ai == m.ai && weight <= m.limit)
+            return &m;
+    return nullptr;
+}
+
 // The 40 bits of the 12 GTIN digits s[3..14].
 void PutGtin(const std::string& s, BitString& bits)
 {
@@ -745,20 +761,10 @@ int Gs1DatabarEncoder::RssExpandedElements(const std::string& s, std::vector<uin
         bits.Put(2, 0);
         lengthBitsAt = bits.Size();
         bits.Put(2, 0);
-    } else if (gtin9 && len == 26 && s.compare(16, 4, "3103") == 0 && weightOf(20) <= 32767) {
-        bits.Put(4, 4);
+    } else if (const WeightMethod* m = gtin9 && len == 26 ? FindWeightMethod(s.substr(16, 4), weightOf(20)) : nullptr) {
+        bits.Put(4, m->method);
         PutGtin(s, bits);
-        bits.Put(15, weightOf(20));
-        gp = false;
-    } else if (gtin9 && len == 26 && s.compare(16, 4, "3202") == 0 && weightOf(20) <= 9999) {
-        bits.Put(4, 5);
-        PutGtin(s, bits);
-        bits.Put(15, weightOf(20));
-        gp = false;
-    } else if (gtin9 && len == 26 && s.compare(16, 4, "3203") == 0 && weightOf(20) <= 22767) {
-        bits.Put(4, 5);
-        PutGtin(s, bits);
-        bits.Put(15, weightOf(20) + 10000);
+        bits.Put(15, weightOf(20) + m->add);
         gp = false;
     } else if (gtin9 && len > 20 && s.compare(16, 3, "392") == 0 && s[19] >= '0' && s[19] <= '3') {
         bits.Put(5, 12);

@@ -17,22 +17,6 @@ bool IsVertical(int orientation) { return orientation == 1 || orientation == 3; 
 
 [[noreturn]] void RefuseRecord(const char* what) { throw ArchiveException(ArchiveException::BadFormat, what); }
 
-void WriteStrings(Archive& ar, const std::vector<std::string>& strings)
-{
-    ar.WriteCount(static_cast<uint32_t>(strings.size()));
-    for (const std::string& s : strings)
-        ar.WriteString(s);
-}
-
-std::vector<std::string> ReadStrings(Archive& ar)
-{
-    const uint32_t n = ar.ReadCount();
-    std::vector<std::string> out;
-    for (uint32_t i = 0; i < n; ++i)
-        out.push_back(ar.ReadString());
-    return out;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- construction
@@ -94,13 +78,7 @@ void CGs1Databar::Serialize(Archive& ar)
         SerializeCounterSettings(ar);
         ar.WriteWordOf(m_nSymbolWidth);
         ar.WriteString(m_strReadable);
-        ar.WriteCount(static_cast<uint32_t>(m_elements.size()));
-        for (const AiElement& e : m_elements)
-            for (int32_t v : {e.nAI, e.nListIndex, e.nKind, e.nDecimals, e.nSource, e.nFieldNo})
-                ar.WriteInt32(v);
-        WriteStrings(ar, m_values);
-        WriteStrings(ar, m_specs);
-        WriteStrings(ar, m_names);
+        StoreElements(ar, true);
     } else {
         ar.Word(m_nType);
         ar.Word(m_nExpA);
@@ -123,22 +101,7 @@ void CGs1Databar::Serialize(Archive& ar)
         SerializeCounterSettings(ar);
         ar.Word(m_nSymbolWidth);
         ar.String(m_strReadable);
-        const uint32_t n = ar.ReadCount();
-        m_elements.clear();
-        for (uint32_t i = 0; i < n; ++i) {
-            AiElement e;
-            e.nAI = ar.ReadInt32();
-            e.nListIndex = ar.ReadInt32();
-            e.nKind = ar.ReadInt32();
-            e.nDecimals = ar.ReadInt32();
-            e.nSource = ar.ReadInt32();
-            e.nFieldNo = ar.ReadInt32();
-            m_elements.push_back(e);
-        }
-        m_values = ReadStrings(ar);
-        m_specs = ReadStrings(ar);
-        m_names = ReadStrings(ar);
-        m_varValues.clear();
+        LoadElements(ar, true);
         CheckRecord();
         m_nHandleMask = 0;
         m_nExp = m_nExpA;
@@ -151,12 +114,7 @@ void CGs1Databar::Serialize(Archive& ar)
 
 void CGs1Databar::CheckRecord() const
 {
-    for (const AiElement& e : m_elements)
-        if (!IsValidAiElement(e))
-            RefuseRecord("GS1 DataBar element outside the AI list");
-    if (m_values.size() != m_elements.size() || m_specs.size() != m_elements.size() ||
-        m_names.size() != m_elements.size())
-        RefuseRecord("GS1 DataBar element arrays of different lengths");
+    CheckElements();
     if (m_nType < 0 || m_nType > 6)
         RefuseRecord("GS1 DataBar type outside 0 to 6");
     if (m_nExpA < 1 || m_nExpA > 9 || m_nExpB < 1 || m_nExpB > 9)

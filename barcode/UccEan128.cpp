@@ -89,20 +89,7 @@ void CUccEan128::Serialize(Archive& ar)
         ar.WriteWordOf(m_bNotPrintable);
         SerializeCounterSettings(ar);
         ar.WriteString(m_strReadable);
-        ar.WriteCount(static_cast<uint32_t>(m_elements.size()));
-        if (theApp.m_nSaveVersion >= 400) {
-            for (const AiElement& e : m_elements)
-                for (int32_t v : {e.nAI, e.nListIndex, e.nKind, e.nDecimals, e.nSource, e.nFieldNo})
-                    ar.WriteInt32(v);
-            WriteStrings(ar, m_values);
-            WriteStrings(ar, m_specs);
-            WriteStrings(ar, m_names);
-        } else {
-            for (const AiElement& e : m_elements)
-                for (int32_t v : {e.nAI, e.nListIndex, e.nKind, e.nDecimals})
-                    ar.WriteInt32(v);
-            WriteStrings(ar, m_values);
-        }
+        StoreElements(ar, theApp.m_nSaveVersion >= 400);
     } else {
         ar.Word(m_nExp);
         ar.Word(m_nOrientation);
@@ -121,33 +108,7 @@ void CUccEan128::Serialize(Archive& ar)
         ar.Word(m_bNotPrintable);
         SerializeCounterSettings(ar);
         ar.String(m_strReadable);
-        const uint32_t n = ar.ReadCount();
-        m_elements.clear();
-        const bool full = theApp.m_nLoadVersion >= 400;
-        for (uint32_t i = 0; i < n; ++i) {
-            AiElement e;
-            e.nAI = ar.ReadInt32();
-            e.nListIndex = ar.ReadInt32();
-            e.nKind = ar.ReadInt32();
-            e.nDecimals = ar.ReadInt32();
-            if (full) {
-                e.nSource = ar.ReadInt32();
-                e.nFieldNo = ar.ReadInt32();
-            } else {
-                e.nSource = m_nSource;
-                e.nFieldNo = m_nFieldNo;
-            }
-            m_elements.push_back(e);
-        }
-        m_values = ReadStrings(ar);
-        if (full) {
-            m_specs = ReadStrings(ar);
-            m_names = ReadStrings(ar);
-        } else {
-            m_specs.assign(m_elements.size(), m_strSpec);
-            m_names.assign(m_elements.size(), m_strName);
-        }
-        m_varValues.clear();
+        LoadElements(ar, theApp.m_nLoadVersion >= 400);
         CheckRecord();
         SetHandleMaskByOrientation();
     }
@@ -155,14 +116,67 @@ void CUccEan128::Serialize(Archive& ar)
     RebuildSymbol();
 }
 
-void CUccEan128::CheckRecord() const
+void CUccEan128::StoreElements(Archive& ar, bool full) const
+{
+    ar.WriteCount(static_cast<uint32_t>(m_elements.size()));
+    for (const AiElement& e : m_elements) {
+        for (int32_t v : {e.nAI, e.nListIndex, e.nKind, e.nDecimals})
+            ar.WriteInt32(v);
+        if (full) {
+            ar.WriteInt32(e.nSource);
+            ar.WriteInt32(e.nFieldNo);
+        }
+    }
+    WriteStrings(ar, m_values);
+    if (full) {
+        WriteStrings(ar, m_specs);
+        WriteStrings(ar, m_names);
+    }
+}
+
+void CUccEan128::LoadElements(Archive& ar, bool full)
+{
+    const uint32_t n = ar.ReadCount();
+    m_elements.clear();
+    for (uint32_t i = 0; i < n; ++i) {
+        AiElement e;
+        e.nAI = ar.ReadInt32();
+        e.nListIndex = ar.ReadInt32();
+        e.nKind = ar.ReadInt32();
+        e.nDecimals = ar.ReadInt32();
+        if (full) {
+            e.nSource = ar.ReadInt32();
+            e.nFieldNo = ar.ReadInt32();
+        } else {
+            e.nSource = m_nSource;
+            e.nFieldNo = m_nFieldNo;
+        }
+        m_elements.push_back(e);
+    }
+    m_values = ReadStrings(ar);
+    if (full) {
+        m_specs = ReadStrings(ar);
+        m_names = ReadStrings(ar);
+    } else {
+        m_specs.assign(m_elements.size(), m_strSpec);
+        m_names.assign(m_elements.size(), m_strName);
+    }
+    m_varValues.clear();
+}
+
+void CUccEan128::CheckElements() const
 {
     for (const AiElement& e : m_elements)
         if (!IsValidAiElement(e))
-            RefuseRecord("UCC/EAN-128 element outside the AI list");
+            RefuseRecord("GS1 element outside the AI list");
     if (m_values.size() != m_elements.size() || m_specs.size() != m_elements.size() ||
         m_names.size() != m_elements.size())
-        RefuseRecord("UCC/EAN-128 element arrays of different lengths");
+        RefuseRecord("GS1 element arrays of different lengths");
+}
+
+void CUccEan128::CheckRecord() const
+{
+    CheckElements();
     if (m_nExp < 1 || m_nExp > 9)
         RefuseRecord("UCC/EAN-128 magnification outside 1 to 9");
     if (m_nOrientation < 0 || m_nOrientation > 3)
