@@ -528,6 +528,22 @@ private:
     bool m_overflow = false;
 };
 
+// In the alphanumeric and ISO/IEC 646 modes: "#" (FNC1, back to numeric
+// mode) as 01111 and a digit in 5 bits; false for other characters.
+bool PutFnc1OrDigit(char c, BitString& bits, GpMode& mode)
+{
+    if (c == '#') {
+        bits.Put(5, 15);
+        mode = kNumeric;
+        return true;
+    }
+    if (IsDigit(c)) {
+        bits.Put(5, Digit(c) + 5);
+        return true;
+    }
+    return false;
+}
+
 // The general-purpose data of s from position from; false when the bits
 // would pass 252.
 bool PackGp(const std::string& s, size_t from, BitString& bits)
@@ -586,11 +602,7 @@ bool PackGp(const std::string& s, size_t from, BitString& bits)
                     continue;
                 }
             }
-            if (c == '#') {
-                bits.Put(5, 15);
-                mode = kNumeric;
-            } else if (IsDigit(c)) {
-                bits.Put(5, Digit(c) + 5);
+            if (PutFnc1OrDigit(c, bits, mode)) {
             } else if (c >= 'A' && c <= 'Z') {
                 bits.Put(6, c - 'A' + 32);
             } else {
@@ -621,11 +633,7 @@ bool PackGp(const std::string& s, size_t from, BitString& bits)
                 }
             }
         }
-        if (c == '#') {
-            bits.Put(5, 15);
-            mode = kNumeric;
-        } else if (IsDigit(c)) {
-            bits.Put(5, Digit(c) + 5);
+        if (PutFnc1OrDigit(c, bits, mode)) {
         } else if (c >= 'A' && c <= 'Z') {
             bits.Put(7, c - 1);
         } else if (c >= 'a' && c <= 'z') {

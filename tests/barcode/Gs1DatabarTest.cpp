@@ -5,8 +5,11 @@
 #define ZX_USE_UTF8 1
 #include "barcode/Gs1Databar.h"
 #include "label/LabelSettings.h"
+#include "label/PrinterFontMetrics.h"
 #include "label/VelkDoc.h"
 #include "platform/Archive.h"
+#include "platform/CFormat.h"
+#include "platform/RecordingCanvas.h"
 #include "tests/barcode/BarcodeTestSupport.h"
 
 #include <ZXing/ReadBarcode.h>
@@ -168,6 +171,28 @@ TEST(Gs1DatabarSymbol, ImageAndExtentFromTheBitmap)
     auto none = Gtin(6);
     EXPECT_TRUE(none->m_symbolFile.empty());
     EXPECT_TRUE(none->m_image.IsEmpty());
+}
+
+TEST(Gs1DatabarSymbol, PreviewTextOutsideTheRectangle)
+{
+    ScopedBarcodeApp app(14);
+    CGs1Databar probe(1);
+    const std::string text = "(01)04012345678901";
+    const int T = CalcPrinterTextWidth(probe, 0, static_cast<int>(text.size()), text.c_str());
+    ASSERT_GT(T, 0);
+    // 192 x 66 at (100, 200), text magnification 3: the text 3 T by 24
+    // dots, one text height (24) below the symbol, centred along it.
+    auto g = Object(0, {Element(1)}, {"04012345678901"}, 2, 0, 3);
+    velk::RecordingCanvas canvas;
+    g->Draw(canvas, 100);
+    const auto calls = canvas.CallsStartingWith("StretchMonoLayer");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], velk::FormatC("StretchMonoLayer 0,0,%d,8 %d,290 %d,24 0", T, 100 + (192 - 3 * T) / 2, 3 * T));
+    // Readable off: the bars only.
+    g->m_bReadable = 0;
+    velk::RecordingCanvas bars;
+    g->Draw(bars, 100);
+    EXPECT_TRUE(bars.CallsStartingWith("StretchMonoLayer").empty());
 }
 
 // ---------------------------------------------------------------- commands
