@@ -151,11 +151,13 @@ int CGs1Databar::Draw(velk::Canvas& dc, int zoomPercent)
         dc.StretchMonoLayer(*layer, source, cx + along - 1, r.top - across - 1, -along, -across, velk::LAYER_COPY);
         break;
     case 1:
-        dc.StretchMonoLayer(*layer, source, r.left - 2 * across, cy, across, along, velk::LAYER_COPY);
+        // Turned a quarter clockwise: the layer (read from the bottom up)
+        // turned by 180 degrees, left of the symbol.
+        dc.StretchMonoLayer(*layer, source, r.left - across - 1, cy + along - 1, -across, -along, velk::LAYER_COPY);
         break;
     default:
-        dc.StretchMonoLayer(*layer, source, r.right + 2 * across - 1, cy + along - 1, -across, -along,
-                            velk::LAYER_COPY);
+        // Turned a quarter anticlockwise: the layer as drawn, right of it.
+        dc.StretchMonoLayer(*layer, source, r.right + across, cy, across, along, velk::LAYER_COPY);
         break;
     }
     dc.Restore();

@@ -115,6 +115,18 @@ TEST(Gs1DatabarSymbol, DecodesInFourOrientationsAtModuleWidths124)
     }
 }
 
+TEST(Gs1DatabarSymbol, ExpandedModesDecode)
+{
+    // Where the mode changes of the general-purpose data differ from
+    // zint's (which follows a later edition), the symbol still reads.
+    ScopedBarcodeApp app(14);
+    auto g = Object(5, {Element(10), Element(3), Element(123)}, {"A1B2C3", "12AB", "xyz12345ABCDEF"});
+    EXPECT_EQ(g->m_strData, "21A1B2C3#1012AB#91xyz12345ABCDEF");
+    const Decoded d = Decode(g->m_image, ZXing::BarcodeFormat::DataBarExpanded);
+    EXPECT_TRUE(d.valid);
+    EXPECT_EQ(d.text, "(21)A1B2C3(10)12AB(91)xyz12345ABCDEF");
+}
+
 TEST(Gs1DatabarSymbol, ImageAndExtentFromTheBitmap)
 {
     ScopedBarcodeApp app(14);
@@ -430,6 +442,20 @@ TEST(Gs1DatabarRecord, LabelFileAndTheDocumentsReencoding)
         EXPECT_EQ(back->m_strData, "0104012345678901" "10LOT7#21S1");
         EXPECT_EQ(Decode(back->m_image, ZXing::BarcodeFormat::DataBarExpanded).text,
                   "(01)04012345678901(10)LOT7(21)S1");
+    }
+    {
+        // A model change that leaves a DataBar outside the printable area:
+        // not printable, encoded again with grey bars.
+        CVelkDoc doc;
+        doc.m_nMaxX = 299;
+        doc.m_nMaxY = 299;
+        auto* g = Gtin(0).release();
+        g->SetBounds(300, 60, 0, 0);
+        doc.AddObject(g);
+        ASSERT_EQ(g->m_image.GetPixel(2, 5), velk::MakeRasterPixel(0, 0, 0));
+        doc.MarkObjectsOutsidePrintableArea();
+        EXPECT_EQ(g->m_bNotPrintable, 1);
+        EXPECT_EQ(g->m_image.GetPixel(2, 5), velk::MakeRasterPixel(192, 192, 192));
     }
     {
         // The label settings re-encode every DataBar; one they leave
