@@ -343,6 +343,40 @@ TEST(Gs1DatabarObject, SymbolDataNamesAndExports)
     EXPECT_EQ(a->m_nSymbolWidth, 2 * (4 + 49 * 2));   // 3 data characters, 4 symbol characters
 }
 
+TEST(Gs1DatabarObject, DialogValues)
+{
+    ScopedBarcodeApp app(14);
+    const velk::Rect label(41, 41, 841, 641);
+    auto g = Gtin(0);
+    Gs1DatabarDialogValues v = g->GetDialogValues(label, 8.0f, 8.0f);
+    EXPECT_EQ(v.type, 0);
+    EXPECT_EQ(v.expIndex, 1);
+    EXPECT_EQ(v.expBIndex, 1);
+    EXPECT_EQ(v.elements.size(), 1u);
+    // OK with Expanded, Exp. 3 and 5, a batch added, 10 mm from the left.
+    v.type = 5;
+    v.expIndex = 2;
+    v.expBIndex = 4;
+    v.elements.push_back(Element(3));
+    v.values.push_back("LOT7");
+    v.specs.push_back("");
+    v.names.push_back("");
+    v.x = 10.0;
+    v.y = 5.0;
+    g->TakeDialogValues(v, label, 8.0f, 8.0f);
+    EXPECT_EQ(g->m_nType, 5);
+    EXPECT_EQ(g->m_nExpA, 3);
+    EXPECT_EQ(g->m_nExpB, 5);
+    EXPECT_EQ(g->m_strData, "0104012345678901" "10LOT7");
+    EXPECT_EQ(g->m_strReadable, "(01)04012345678901(10)LOT7");
+    EXPECT_EQ(g->m_nHeight, 34 * 3);
+    EXPECT_EQ(g->m_rect.left, 41 + 80);
+    EXPECT_EQ(g->m_rect.top, 41 + 40);
+    EXPECT_EQ(g->m_rect.right - g->m_rect.left, g->m_nSymbolWidth);
+    EXPECT_EQ(g->m_nHandleMask, 0);
+    EXPECT_EQ(Decode(g->m_image, ZXing::BarcodeFormat::DataBarExpanded).text, "(01)04012345678901(10)LOT7");
+}
+
 // ---------------------------------------------------------------- record
 
 std::string Record(const CGs1Databar& g, int rectRight, int rectBottom)
@@ -412,6 +446,15 @@ TEST(Gs1DatabarRecord, ByteForByteAndRoundTrip)
         CGs1Databar refused;
         EXPECT_THROW(refused.Serialize(bad), ArchiveException) << b.at << " " << b.value;
     }
+    // A type 6 object read from a file keeps an empty image.
+    std::string six = expected;
+    six.replace(0, 2, W(6));
+    Archive in6(six.data(), six.size());
+    CGs1Databar stacked;
+    stacked.Serialize(in6);
+    EXPECT_TRUE(stacked.m_image.IsEmpty());
+    EXPECT_EQ(stacked.m_nType, 6);
+
     std::string shortNames = expected.substr(0, expected.size() - S("GS1D001").size() - S("GS1D002").size() - 2) +
                              W(1) + S("GS1D001");
     Archive bad(shortNames.data(), shortNames.size());
