@@ -170,6 +170,32 @@ std::vector<int> CalcElementWidths(int value, int n, int elements, int widest, i
     return widths;
 }
 
+namespace {
+
+// The group of a character value: the last whose start it reaches.
+const Rss14Group& GroupOf(const Rss14Group* groups, int count, int value)
+{
+    int g = count - 1;
+    while (g > 0 && value < groups[g].start)
+        --g;
+    return groups[g];
+}
+
+// The widths of a character from its odd and even parts, odd widths in the
+// 1st, 3rd, ... places: elements of each part, the odd part with the
+// no-narrow flag oddNoNarrow and the even part with the other.
+void CharacterWidths(const Rss14Group& grp, int odd, int even, int elements, int oddNoNarrow, int* out)
+{
+    const std::vector<int> ow = CalcElementWidths(odd, grp.oddModules, elements, grp.oddWidest, oddNoNarrow);
+    const std::vector<int> ew = CalcElementWidths(even, grp.evenModules, elements, grp.evenWidest, 1 - oddNoNarrow);
+    for (int i = 0; i < elements; ++i) {
+        out[2 * i] = ow[static_cast<size_t>(i)];
+        out[2 * i + 1] = ew[static_cast<size_t>(i)];
+    }
+}
+
+} // namespace
+
 std::string DatabarFixedDigits(const std::string& data)
 {
     const std::string last = data.size() > 14 ? data.substr(data.size() - 14) : data;
@@ -199,12 +225,7 @@ int Gs1DatabarEncoder::Rss14DataWidths(const std::string& digits, uint8_t widths
     int charWidths[4][8];
     for (int c = 0; c < 4; ++c) {
         const bool outside = c == 0 || c == 2;
-        const Rss14Group* groups = outside ? kRss14Outside : kRss14Inside;
-        const int count = outside ? 5 : 4;
-        int g = count - 1;
-        while (g > 0 && values[c] < groups[g].start)
-            --g;
-        const Rss14Group& grp = groups[g];
+        const Rss14Group& grp = outside ? GroupOf(kRss14Outside, 5, values[c]) : GroupOf(kRss14Inside, 4, values[c]);
         const int rel = values[c] - grp.start;
         int odd, even;
         if (outside) {
@@ -214,12 +235,7 @@ int Gs1DatabarEncoder::Rss14DataWidths(const std::string& digits, uint8_t widths
             even = rel / grp.t;
             odd = rel % grp.t;
         }
-        const std::vector<int> ow = CalcElementWidths(odd, grp.oddModules, 4, grp.oddWidest, outside ? 1 : 0);
-        const std::vector<int> ew = CalcElementWidths(even, grp.evenModules, 4, grp.evenWidest, outside ? 0 : 1);
-        for (int i = 0; i < 4; ++i) {
-            charWidths[c][2 * i] = ow[static_cast<size_t>(i)];
-            charWidths[c][2 * i + 1] = ew[static_cast<size_t>(i)];
-        }
+        CharacterWidths(grp, odd, even, 4, outside ? 1 : 0, charWidths[c]);
     }
     int sum = 0;
     for (int c = 0; c < 4; ++c)
@@ -430,17 +446,9 @@ int Gs1DatabarEncoder::RssLimitedDataWidths(const std::string& digits, uint8_t w
     const int values[2] = {static_cast<int>(v / 2013571), static_cast<int>(v % 2013571)};
     int charWidths[2][14];
     for (int c = 0; c < 2; ++c) {
-        int g = 6;
-        while (g > 0 && values[c] < kLimitedGroups[g].start)
-            --g;
-        const LimitedGroup& grp = kLimitedGroups[g];
+        const LimitedGroup& grp = GroupOf(kLimitedGroups, 7, values[c]);
         const int rel = values[c] - grp.start;
-        const std::vector<int> ow = CalcElementWidths(rel / grp.t, grp.oddModules, 7, grp.oddWidest, 1);
-        const std::vector<int> ew = CalcElementWidths(rel % grp.t, grp.evenModules, 7, grp.evenWidest, 0);
-        for (int i = 0; i < 7; ++i) {
-            charWidths[c][2 * i] = ow[static_cast<size_t>(i)];
-            charWidths[c][2 * i + 1] = ew[static_cast<size_t>(i)];
-        }
+        CharacterWidths(grp, rel / grp.t, rel % grp.t, 7, 1, charWidths[c]);
     }
     int sum = 0;
     for (int c = 0; c < 2; ++c)
@@ -723,18 +731,10 @@ int Gs1DatabarEncoder::FindComponentSeparator(const std::string& text) const
 
 int Gs1DatabarEncoder::RssExpandedCharWidths(uint8_t* dest, int value, int sum, int firstWeight, int forward)
 {
-    int g = 4;
-    while (g > 0 && value < kExpandedGroups[g].start)
-        --g;
-    const ExpandedGroup& grp = kExpandedGroups[g];
+    const ExpandedGroup& grp = GroupOf(kExpandedGroups, 5, value);
     const int rel = std::max(value - grp.start, 0);
-    const std::vector<int> ow = CalcElementWidths(rel / grp.t, grp.oddModules, 4, grp.oddWidest, 0);
-    const std::vector<int> ew = CalcElementWidths(rel % grp.t, grp.evenModules, 4, grp.evenWidest, 1);
     int w[8];
-    for (int i = 0; i < 4; ++i) {
-        w[2 * i] = ow[static_cast<size_t>(i)];
-        w[2 * i + 1] = ew[static_cast<size_t>(i)];
-    }
+    CharacterWidths(grp, rel / grp.t, rel % grp.t, 4, 0, w);
     int weight = firstWeight % 211;
     for (int i = 0; i < 8; ++i) {
         sum = (sum + w[i] * weight) % 211;
