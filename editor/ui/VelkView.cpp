@@ -300,10 +300,20 @@ void CVelkView::ResizeTracker(CSelectionTracker& t, int x, int y, int handle, in
         InvalidateOutline(r);
 }
 
-int CVelkView::HitTestTracker(CSelectionTracker& t, velk::Point p)
+CSelectionTracker* CVelkView::HitTestTrackers(velk::Point p, int& hit)
 {
     DropGoneTrackers();
-    return tracker::HitTest(t, p);
+    hit = HIT_NOTHING;
+    CSelectionTracker* found = nullptr;
+    ForEachTracker([&](CSelectionTracker& t, int) {
+        if (found)
+            return;
+        if (const int h = tracker::HitTest(t, p); h != HIT_NOTHING) {
+            hit = h;
+            found = &t;
+        }
+    });
+    return found;
 }
 
 void CVelkView::DropGoneTrackers()

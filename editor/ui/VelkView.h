@@ -113,8 +113,10 @@ public:
     void DrawTrackerFocus(CSelectionTracker& t, int mode);
     void MoveTracker(CSelectionTracker& t, int x, int y, int mode);
     void ResizeTracker(CSelectionTracker& t, int x, int y, int handle, int mode);
-    // The tracker's hit test, after dropping trackers of deleted objects.
-    int HitTestTracker(CSelectionTracker& t, velk::Point p);
+    // The first shown tracker whose frame p hits (the view's in a single
+    // selection, the document's in a multi-selection), with the hit code;
+    // trackers of deleted objects are dropped first.
+    CSelectionTracker* HitTestTrackers(velk::Point p, int& hit);
     // Drops the trackers whose object the document no longer holds (undo,
     // redo and reload free objects without hint 119).
     void DropGoneTrackers();
