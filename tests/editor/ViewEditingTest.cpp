@@ -574,3 +574,27 @@ TEST_F(ViewEditing, RulerMarksBlendAtSeventyPercent)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ViewEditing, ViewMenuZoomPopupChecksTheCurrentStep)
+{
+    QMenu* zoom = theApp.m_pMainWnd->findChild<QMenu*>(QStringLiteral("ZoomMenu"));
+    ASSERT_NE(zoom, nullptr);
+    const QList<QAction*> items = zoom->actions();
+    ASSERT_EQ(items.size(), 7);
+    const char* const texts[] = {"&Real", "&25%", "&50%", "&75%", "&100%", "150%", "200%"};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(items[i]->text(), texts[i]);
+    items[6]->trigger();
+    EXPECT_EQ(View()->ZoomCommand(), 32856);
+    EXPECT_EQ(theApp.m_pMainWnd->LayoutBar()->m_zoomCombo->currentIndex(), 6);
+    Zoom(2);   // the combo
+    emit zoom->aboutToShow();
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(items[i]->isChecked(), i == 2) << i;
+        EXPECT_TRUE(items[i]->isEnabled()) << i;
+    }
+}
+
+} // namespace
