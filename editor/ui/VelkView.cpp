@@ -29,6 +29,9 @@ constexpr velk::ColorRef kGridPen = 0xE0E0E0;
 constexpr velk::ColorRef kBlack = 0x000000;
 constexpr velk::ColorRef kWhite = 0xFFFFFF;
 
+// Dots beside an object's rectangle that its drawing may reach.
+constexpr int kObjectMargin = 64;
+
 bool IsZoomCommand(unsigned command) { return command >= ID_ZOOM_REAL && command <= ID_ZOOM_200; }
 
 // The zoom of the real-size step: a millimetre of label on a millimetre of
@@ -464,7 +467,7 @@ void CVelkView::TrackFieldDrop(QWidget*, int phase, int screenX, int screenY, un
 
 // ---------------------------------------------------------------- painting
 
-void CVelkView::Paint(QPainter& painter)
+void CVelkView::Paint(QPainter& painter, const QRect& clip)
 {
     velk::QPainterCanvas dc(painter);
     dc.FillRect(velk::Rect(0, 0, width(), height()), kWhite);
@@ -543,8 +546,22 @@ void CVelkView::Paint(QPainter& painter)
     if (!m_mapping.IsIdentity())
         painter.scale(m_mapping.Scale(), m_mapping.Scale());
     const int zoomPercent = ZoomPercent();
+    // what a partial repaint covers, in dots, with room for what objects
+    // draw beside their rectangles (readable lines, thick pens)
+    velk::Rect wanted;
+    if (!clip.isNull()) {
+        wanted = velk::Rect(m_mapping.ToLogical(clip.left()) - 1, m_mapping.ToLogical(clip.top()) - 1,
+                            m_mapping.ToLogical(clip.right()) + 2, m_mapping.ToLogical(clip.bottom()) + 2);
+        wanted.Inflate(kObjectMargin, kObjectMargin);
+    }
     for (CVelkDoc::POSITION pos = doc->GetFirstObjectPosition(); pos;) {
         CVel* object = doc->GetNextObject(pos);
+        if (!clip.isNull()) {
+            // an empty rectangle (a line) counts by its edges
+            const velk::Rect r = object->GetRect().Normalized();
+            if (r.right < wanted.left || r.left > wanted.right || r.bottom < wanted.top || r.top > wanted.bottom)
+                continue;
+        }
         dc.Save();
         object->Draw(dc, zoomPercent);
         if (m_bShowIndexes)
@@ -577,7 +594,7 @@ void CVelkView::paintEvent(QPaintEvent* event)
     for (const QRect& r : event->region())
         m_paintedPixels += static_cast<long long>(r.width()) * r.height();
     QPainter painter(this);
-    Paint(painter);
+    Paint(painter, event->region().boundingRect());
 }
 
 void CVelkView::PushRulerRect()

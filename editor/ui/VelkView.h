@@ -122,8 +122,9 @@ public:
     void DropGoneTrackers();
     TrackerGuides Guides() const;
 
-    // Paints the whole view onto a painter whose origin is the view's.
-    void Paint(QPainter& painter);
+    // Paints the view onto a painter whose origin is the view's; with a
+    // clip (pixels) the objects well away from it are passed over.
+    void Paint(QPainter& painter, const QRect& clip = QRect());
 
     // What the paints painted: the region of the last one, the number of
     // paints and their pixels in all.
