@@ -4,6 +4,7 @@
 #include "platform/ui/QtText.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 namespace velk {
 namespace {
@@ -417,7 +419,22 @@ void QPainterCanvas::StretchMonoLayer(Canvas& layer, const Rect& source, int des
 
 bool QPainterCanvas::HasFontFace(const std::string& face)
 {
-    return !face.empty() && QFontDatabase::hasFamily(ToQString(face));
+    if (face.empty())
+        return false;
+    // Asking the font database is slow (every text of a label asks); the
+    // answers hold until fonts are added or removed.
+    static std::map<std::string, bool> known;
+    static bool watching = false;
+    if (!watching && qGuiApp) {
+        watching = true;
+        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { known.clear(); });
+    }
+    if (!watching)
+        return QFontDatabase::hasFamily(ToQString(face));
+    auto it = known.find(face);
+    if (it == known.end())
+        it = known.emplace(face, QFontDatabase::hasFamily(ToQString(face))).first;
+    return it->second;
 }
 
 } // namespace velk
