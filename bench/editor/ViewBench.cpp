@@ -16,6 +16,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
 
@@ -204,6 +206,10 @@ int main(int argc, char** argv)
         return 1;
     velk::SettingsStore::Instance().SetFile(std::string(folder) + "/VELK.ini");
     QApplication app(argc, argv);
+    // the program's screen fonts beside it, as the program loads them
+    const QDir fonts(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
+    for (const QString& name : fonts.entryList(QDir::Files))
+        QFontDatabase::addApplicationFont(fonts.filePath(name));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
