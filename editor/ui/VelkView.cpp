@@ -569,7 +569,9 @@ void CVelkView::Paint(QPainter& painter, const QRect& clip)
         dc.Restore();
     }
     ForEachTracker([&](CSelectionTracker& t, int mode) {
-        tracker::Refresh(t);
+        // a tracker being dragged keeps the rectangle of its outline
+        if (t.m_focusRects.empty() && m_nDragOp == DRAG_NONE)
+            tracker::Refresh(t);
         tracker::Draw(dc, t, mode, ScreenPixel(velk::Point{t.m_rect.left - 5, t.m_rect.top - 5}));
     });
     painter.restore();

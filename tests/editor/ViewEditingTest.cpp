@@ -437,6 +437,14 @@ TEST_F(ViewEditing, DragFeedbackRepaintsOnlyTheOutlineBands)
                QRegion(r.left(), r.top(), 1, r.height()) + QRegion(r.right(), r.top(), 1, r.height());
     };
     EXPECT_EQ(View()->LastPaintRegion(), bands(QRect(141, 141, 100, 60)) + bands(QRect(151, 161, 100, 60)));
+    // the paints between the steps keep the outline where it is shown
+    View()->MoveTracker(t, 170, 175, TRACK_SINGLE);
+    QApplication::processEvents();
+    ASSERT_EQ(t.m_focusRects.size(), 1u);
+    EXPECT_EQ(t.m_focusRects[0], velk::Rect(161, 166, 261, 226));
+    EXPECT_EQ(View()->LastPaintRegion(), bands(QRect(151, 161, 100, 60)) + bands(QRect(161, 166, 100, 60)));
+    View()->MoveTracker(t, 160, 170, TRACK_SINGLE);
+    QApplication::processEvents();
 
     // with a guide on the horizontal ruler the move snaps to it
     CRulerBar* ruler = Window()->HorizontalRuler();
