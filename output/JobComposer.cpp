@@ -1,4 +1,5 @@
 #include "output/JobComposer.h"
+#include "output/VariableData.h"
 
 #include "app/PrinterModels.h"
 #include "app/VelkApp.h"
@@ -251,6 +252,8 @@ ComposeOutcome Composer::Run()
     start.counters = m_counters;
     if (const auto& phase = Services().variableDataPhase)
         phase(m_doc, m_port, start);
+    else
+        RunVariableDataPhase(m_doc, m_port, start);
     return ComposeOutcome::VariablePhase;
 }
 
@@ -307,9 +310,9 @@ bool Composer::Refuses()
         velk::MessageBoxId(IDS_COMPOSER_NO_PC_TIME_ON_DEVICE, velk::MB_OK);
         return true;
     }
-    if (const auto& check = Services().checkVariableSources)
-        if (!check(m_doc))
-            return true;
+    const auto& check = Services().checkVariableSources;
+    if (!(check ? check(m_doc) : CheckVariableSources(m_doc)))
+        return true;
     return false;
 }
 

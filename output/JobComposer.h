@@ -89,17 +89,18 @@ struct VariablePhaseStart {
 // What the composer needs from the parts around it. Each member may be left
 // empty; the composer then does what is said beside it.
 struct ComposerServices {
-    // The variable-data phase. Empty: nothing more is written.
+    // The variable-data phase. Empty: RunVariableDataPhase (VariableData.h).
     std::function<void(CVelkDoc&, CPrinterPort&, const VariablePhaseStart&)> variableDataPhase;
     // The checks of the variable-data phase that can refuse the job (they
     // show their own message); run with the composer's own checks, before
-    // anything is written. Empty: no further check.
+    // anything is written. Empty: CheckVariableSources (VariableData.h).
     std::function<bool(CVelkDoc&)> checkVariableSources;
     // The rewound ribbon diameter dialog: starts from the value given and
     // returns what it holds when it closes. Empty: the value stays.
     std::function<float(float)> askRibbonDiameter;
 };
-// Installs the services (a copy is kept); the default has every member empty.
+// Installs the services (a copy is kept); the default has every member empty
+// (the built-in phase and check, the ribbon diameter kept).
 void SetComposerServices(const ComposerServices& services);
 const ComposerServices& GetComposerServices();
 

@@ -1,0 +1,5 @@
+velk_test(output_variable_tests
+  SOURCES
+    VariableDataTest.cpp
+  DEPS output barcode label velk_fakeprinter
+)
