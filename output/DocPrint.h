@@ -62,9 +62,6 @@ constexpr uint32_t kPrintJobStallLimitMs = 60000;
 enum class JobComposerKind { None, Full, Indexed };
 JobComposerKind JobComposerFor(int modelCode, bool stileStampa);
 
-// The messages of the refused jobs.
-extern const char* const kIndexedPrintingNotBuilt;
-extern const char* const kVariablePhaseNotBuilt;
 // True when printing the label (not a download, not Push Button Emulation)
 // reaches the variable-data phase on the model: a printable variable text
 // or barcode, or a printable expiry date outside models 1 and 2.

@@ -118,5 +118,8 @@ enum class ComposeOutcome {
 // pushButton is the Push Button Emulation command (settings and quantity
 // only); keypadData is non-null when the label is rendered for the keypad
 // terminal (the port then writes the keypad capture file).
+// (The indexed-field composer, ComposeIndexedFieldJob, is declared in
+// VariableDataDlg.h.)
+extern const char* const kGs1DatabarRecordsNotBuilt;   // a variable GS1 DataBar in indexed printing
 ComposeOutcome ComposeFullJob(CVelkDoc& doc, CPrinterPort& port, unsigned copies, bool pushButton = false,
                               const char* keypadData = nullptr);

@@ -255,6 +255,23 @@ bool HasPerLabelValues(CVelkDoc& doc)
     return false;
 }
 
+void WriteFixedObjectsAgain(CVelkDoc& doc, CPrinterPort& port, const JobGeometry& geometry,
+                            const JobCounters& counters)
+{
+    for (auto pos = doc.GetFirstObjectPosition(); pos;) {
+        CVel* o = doc.GetNextObject(pos);
+        if (o->IsVariable())
+            continue;
+        const int type = o->GetType();
+        const bool graphic = type == TYPE_IMAGE || type == TYPE_EN_IMAGE || type == TYPE_TEXT_GR ||
+                             type == TYPE_LINE || type == TYPE_BOX || type == TYPE_FILL_AREA || type == TYPE_ELLIPSE;
+        if (graphic || (IsDataObjectType(type) && o->m_nDataKind == DATA_FIXED)) {
+            JobCounters running = counters;
+            WriteJobObject(*o, port, running, geometry);
+        }
+    }
+}
+
 } // namespace variabledata
 
 using namespace variabledata;
@@ -411,17 +428,7 @@ void Phase::ResendAll()
         const int letter = m_doc.m_nLayoutLetter;
         Line(velk::FormatC("?05&%c", letter >= 'A' && letter <= 'Z' ? letter : 'A'));
     }
-    for (CVel* o : m_objects) {
-        if (o->IsVariable())
-            continue;
-        const int type = o->GetType();
-        const bool graphic = type == TYPE_IMAGE || type == TYPE_EN_IMAGE || type == TYPE_TEXT_GR ||
-                             type == TYPE_LINE || type == TYPE_BOX || type == TYPE_FILL_AREA || type == TYPE_ELLIPSE;
-        if (graphic || (IsDataObjectType(type) && o->m_nDataKind == DATA_FIXED)) {
-            JobCounters counters = m_start.counters;
-            WriteJobObject(*o, m_port, counters, m_start.geometry);
-        }
-    }
+    WriteFixedObjectsAgain(m_doc, m_port, m_start.geometry, m_start.counters);
 }
 
 bool Phase::PromptObject(CVel& object, int labelNumber, bool& serialised, bool elements)

@@ -120,4 +120,9 @@ bool WaitEndOfLabel(CPrinterPort& port, char endOfLabel);
 // Software counter, PC time or combined variable present.
 bool HasPerLabelValues(CVelkDoc& doc);
 bool IsBarcodeLike(int type);
+// "Resend all": every fixed object that a recalled layout needs written
+// again (pictures, Windows-font texts, shapes, and data objects of kind 0),
+// with the job's geometry and running numbers.
+void WriteFixedObjectsAgain(CVelkDoc& doc, CPrinterPort& port, const JobGeometry& geometry,
+                            const JobCounters& counters);
 } // namespace variabledata
