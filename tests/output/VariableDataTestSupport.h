@@ -33,6 +33,7 @@ public:
     {
         m_nDataKind = kind;
         m_strName = name;
+        m_rect = velk::Rect(60, 60, 100, 80);   // inside the label
     }
     int GetType() override { return m_type; }
     bool IsVariable() override
@@ -173,6 +174,7 @@ protected:
         theApp.m_printer.Model = 9;
         folder = velk::test::NewTempFolder("variable");
         doc = std::make_unique<CVelkDoc>();
+        doc->m_nWidth = 400;
         doc->m_nLength = 320;
         doc->m_nMediaType = 0;
         doc->m_bPrintAfterLastVariable = 0;

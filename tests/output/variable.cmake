@@ -1,5 +1,6 @@
 velk_test(output_variable_tests
   SOURCES
     VariableDataTest.cpp
+    IndexedPrintTest.cpp
   DEPS output barcode label velk_fakeprinter
 )
