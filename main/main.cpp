@@ -7,6 +7,7 @@
 #include "label/Box.h"
 #include "label/ui/ShapeDialogs.h"
 #include "output/ui/PrintDialogs.h"
+#include "output/ui/VariableDialogs.h"
 #include "port/ui/ProgressWindows.h"
 #include "platform/ui/QtServices.h"
 #include "setup/ui/SetupCommands.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     velk::InstallQtServices();
     InstallQtOutputUi(nullptr);
     InstallQtPrintCommandUi(nullptr);
+    InstallVariableDataUi(nullptr);
     // The label-object classes outside the label library make themselves
     // known to the label file reader before anything is opened.
     RegisterBarcodeClasses();
@@ -48,5 +50,6 @@ int main(int argc, char** argv)
     // over the main frame.
     InstallQtOutputUi(theApp.m_pMainWnd);
     InstallQtPrintCommandUi(theApp.m_pMainWnd);
+    InstallVariableDataUi(theApp.m_pMainWnd);
     return theApp.Run();
 }

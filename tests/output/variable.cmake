@@ -4,3 +4,8 @@ velk_test(output_variable_tests
     IndexedPrintTest.cpp
   DEPS output barcode label velk_fakeprinter
 )
+velk_test(output_variable_ui_tests GUI
+  SOURCES
+    VariableDialogsTest.cpp
+  DEPS output_ui
+)
