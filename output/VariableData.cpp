@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
+#include <stdio.h>
 #include <vector>
 
 const char* const kEndOfLabelNotSignalled =
@@ -54,16 +56,19 @@ bool ReadDatabaseLine(std::FILE* file, std::string& line)
     line.clear();
     if (!file)
         return false;
-    bool any = false;
-    for (int c; (c = std::fgetc(file)) != EOF;) {
-        any = true;
-        if (c == '\n')
-            break;
-        line += static_cast<char>(c);
-    }
+    char* buffer = nullptr;
+    size_t capacity = 0;
+    const ssize_t n = ::getdelim(&buffer, &capacity, '\n', file);
+    if (n > 0)
+        line.assign(buffer, static_cast<size_t>(n));
+    std::free(buffer);
+    if (n <= 0)
+        return false;
+    if (line.back() == '\n')
+        line.pop_back();
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
-    return any;
+    return true;
 }
 
 std::string DatabaseField(const std::string& line, int fieldNumber)

@@ -380,16 +380,13 @@ void CVariableDataDlg::SendVariableRecords()
                 Record(nn + 1, s.size() > 18 ? s.substr(s.size() - 18) : s, true);
                 o->IncrementSscc();
                 m_doc.SetModifiedFlag(true);
-                m_port.Flush();
                 nn += 2;
             } else {
                 Record(nn, o->GetFieldValue(0));
-                m_port.Flush();
                 nn += 1;
             }
         } else if (type == TYPE_TEXT) {
             Record(nn, o->GetFieldValue(0));
-            m_port.Flush();
             nn += 1;
         } else if (CUccEan128* ucc = AsUcc(o)) {
             ucc->WriteSetupCommands(m_port);
@@ -402,6 +399,9 @@ void CVariableDataDlg::SendVariableRecords()
         }
         // A variable GS1 DataBar is refused by the composer's checks.
     }
+    // One send for the label's records (the same bytes as a send after
+    // each record, without a round of socket calls per field).
+    m_port.Flush();
 }
 
 void CVariableDataDlg::ResendAll()
