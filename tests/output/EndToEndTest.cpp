@@ -282,72 +282,42 @@ TEST_F(EndToEnd, ASavedLabelOpenedAgainPrintsToATcpPrinter)
 // barcode 61 + 375 = 436 -> 409.
 TEST_F(EndToEnd, ANewModelWithOldStylePrintingGetsTheFullJob)
 {
-    UsePrinter(12, "FILE");
-    theApp.m_general.StileStampa = 1;
-    const ProfileId before = ActiveProfile();
-    const std::string path = SaveLabel();
-    auto doc = OpenLabel(path);
+    // Without "StileStampa" the indexed composer writes a label without
+    // fields exactly the same.
+    for (int style : {1, 0}) {
+        SCOPED_TRACE(style);
+        UsePrinter(12, "FILE");
+        theApp.m_general.StileStampa = style;
+        const ProfileId before = ActiveProfile();
+        const std::string path = SaveLabel();
+        auto doc = OpenLabel(path);
 
-    ScopedMessageRecorder messages;
-    Print(*doc);
+        ScopedMessageRecorder messages;
+        Print(*doc);
 
-    EXPECT_TRUE(messages.shown.empty());
-    const std::vector<std::string> lines = {
-        "?A2&1,0", "?A2&2,0",
-        "?A2&4,0", "?A2&17,0", "?A2&5,0", "?A2&7,0", "?A2&8,0", "?A2&9,1", "?A2&10,0", "?A2&11,1", "?A2&12,7",
-        "?67&1", "?69&1",
-        "?07&100", "?51&1", "?77&35", "?27&", "?81&0", "?08&12", "?63&6",
-        "?43&1", "?44&2", "?60&2", "?76&00000000", "?68&1",
-        "?06&+10",
-        "?66&1",
-        "?83&0,0,0", "?83&0,1,0", "?83&0,2,0", "?83&0,3,0", "?83&1,0,0", "?83&1,1,0",
-        "?83&1,2,0", "?83&1,3,0", "?83&1,4,0", "?83&1,5,0", "?20&2,0", "?20&3,0",
-        "?12&1",
-        "?22&0,300,1,1,0",
-        "?52&10,485,10,2,12;LOT 42",
-        "?46&447,150,50,90,3",
-        "?09&2", "?10&1", "?11&2", "?13&3", "?52&11,409,50,6,90;A12",
-        "?50&0",
-        "?14&3",
-    };
-    EXPECT_EQ(ReadFile(folder + "/Crate.out"), Join(lines) + "\r\n\r\n");
-    EXPECT_EQ(StoredProfile("Printer_tmp"), before);
-    EXPECT_EQ(ActiveProfile(), before);
-}
-
-TEST_F(EndToEnd, ANewModelPrintsAFixedLabelWithoutOldStylePrinting)
-{
-    UsePrinter(12, "FILE");
-    theApp.m_general.StileStampa = 0;   // the indexed composer
-    const ProfileId before = ActiveProfile();
-    const std::string path = SaveLabel();
-    auto doc = OpenLabel(path);
-
-    ScopedMessageRecorder messages;
-    Print(*doc);
-
-    EXPECT_TRUE(messages.shown.empty());
-    const std::vector<std::string> lines = {
-        "?A2&1,0", "?A2&2,0",
-        "?A2&4,0", "?A2&17,0", "?A2&5,0", "?A2&7,0", "?A2&8,0", "?A2&9,1", "?A2&10,0", "?A2&11,1", "?A2&12,7",
-        "?67&1", "?69&1",
-        "?07&100", "?51&1", "?77&35", "?27&", "?81&0", "?08&12", "?63&6",
-        "?43&1", "?44&2", "?60&2", "?76&00000000", "?68&1",
-        "?06&+10",
-        "?66&1",
-        "?83&0,0,0", "?83&0,1,0", "?83&0,2,0", "?83&0,3,0", "?83&1,0,0", "?83&1,1,0",
-        "?83&1,2,0", "?83&1,3,0", "?83&1,4,0", "?83&1,5,0", "?20&2,0", "?20&3,0",
-        "?12&1",
-        "?22&0,300,1,1,0",
-        "?52&10,485,10,2,12;LOT 42",
-        "?46&447,150,50,90,3",
-        "?09&2", "?10&1", "?11&2", "?13&3", "?52&11,409,50,6,90;A12",
-        "?50&0",
-        "?14&3",
-    };
-    EXPECT_EQ(ReadFile(folder + "/Crate.out"), Join(lines) + "\r\n\r\n");
-    EXPECT_EQ(StoredProfile("Printer_tmp"), before);
-    EXPECT_EQ(ActiveProfile(), before);
+        EXPECT_TRUE(messages.shown.empty());
+        const std::vector<std::string> lines = {
+            "?A2&1,0", "?A2&2,0",
+            "?A2&4,0", "?A2&17,0", "?A2&5,0", "?A2&7,0", "?A2&8,0", "?A2&9,1", "?A2&10,0", "?A2&11,1", "?A2&12,7",
+            "?67&1", "?69&1",
+            "?07&100", "?51&1", "?77&35", "?27&", "?81&0", "?08&12", "?63&6",
+            "?43&1", "?44&2", "?60&2", "?76&00000000", "?68&1",
+            "?06&+10",
+            "?66&1",
+            "?83&0,0,0", "?83&0,1,0", "?83&0,2,0", "?83&0,3,0", "?83&1,0,0", "?83&1,1,0",
+            "?83&1,2,0", "?83&1,3,0", "?83&1,4,0", "?83&1,5,0", "?20&2,0", "?20&3,0",
+            "?12&1",
+            "?22&0,300,1,1,0",
+            "?52&10,485,10,2,12;LOT 42",
+            "?46&447,150,50,90,3",
+            "?09&2", "?10&1", "?11&2", "?13&3", "?52&11,409,50,6,90;A12",
+            "?50&0",
+            "?14&3",
+        };
+        EXPECT_EQ(ReadFile(folder + "/Crate.out"), Join(lines) + "\r\n\r\n");
+        EXPECT_EQ(StoredProfile("Printer_tmp"), before);
+        EXPECT_EQ(ActiveProfile(), before);
+    }
 }
 
 // The indexed composer with a keyboard field: the layout holds the field,

@@ -220,6 +220,51 @@ TEST_F(IndexedTest, UccEan128ElementsAreCheckedAndTakeTwoFields)
     EXPECT_EQ(u->GetFieldValue(1), "");
 }
 
+TEST_F(IndexedTest, ResendAllPrecedesEachPass)
+{
+    theApp.m_printer.Var_Mode = 1;
+    Add(TYPE_BOX, DATA_FIXED, 0, "BX");
+    CFieldObject* a = Add(TYPE_TEXT, DATA_VARIABLE, SOURCE_DATABASE, "A");
+    a->m_spec = WriteFile("d.txt", "N\nr1\nr2\n");
+    EXPECT_EQ(Print(1, {}), Lines({"?05&A", "#BX A0", "?A5&00,r1", "?14&1", "?05&A", "#BX A0", "?A5&00,r2", "?14&1"}));
+}
+
+TEST_F(VariablePhaseTest, AKeyboardUccEan128PromptsEachElementAndWritesBothLines)
+{
+    auto* u = new CUccEan128(1);
+    AiElement gtin;
+    gtin.nListIndex = RowOfAi(1);
+    gtin.nAI = 1;
+    gtin.nKind = AI_KIND_VARIABLE;
+    gtin.nSource = SOURCE_KEYBOARD;
+    AiElement batch = gtin;
+    batch.nListIndex = RowOfAi(10);
+    batch.nAI = 10;
+    AiElement fixed = gtin;
+    fixed.nListIndex = RowOfAi(21);
+    fixed.nAI = 21;
+    fixed.nKind = AI_KIND_FIXED;
+    u->m_elements = {gtin, batch, fixed};
+    u->m_values = {"00000000000000", "B0", "S9"};
+    u->m_specs = {"", "", ""};
+    u->m_names = {"", "", ""};
+    u->m_strName = "UCC";
+    u->m_nDataKind = u->GetDataKind();
+    doc->AddObject(u);
+    ScriptedPrompts prompts;
+    prompts.answers = {{"123456789012"}, {""}, {"", true}};
+    // AI 01 of 12 digits: zeros in front and the check digit; the batch
+    // keeps its default; each value stays in its own element.
+    EXPECT_EQ(RunPhase(1), Lines({"?11&2", "?13&3", "?25&0101234567890128" "10B0\x86" "21S9",
+                                  "?25&(01)01234567890128(10)B0(21)S9", "?14&1"}));
+    ASSERT_GE(prompts.shown.size(), 2u);
+    EXPECT_EQ(prompts.shown[0].typeText, "AI = 1");
+    EXPECT_EQ(prompts.shown[0].id, "UCC");
+    EXPECT_EQ(prompts.shown[1].defaultData, "B0");
+    EXPECT_EQ(u->GetFieldValue(0), "01234567890128");
+    EXPECT_EQ(u->GetFieldValue(1), "B0");
+}
+
 // ---------------------------------------------------------------- the composer
 
 class IndexedComposerTest : public VariablePhaseTest {
