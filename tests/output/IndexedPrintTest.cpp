@@ -39,7 +39,7 @@ TEST(AiChecks, LengthsAndCheckDigits)
         {10, "ABCDEFGHIJKLMNOPQRSTU", false, "ABCDEFGHIJKLMNOPQRSTU", "ABCDEFGHIJKLMNOPQRSTU"},
         {17, "2412319", false, "2412319", "2412319"},
         {3103, "000500", true, "000500", "000500"},
-        {242, std::string(40, '7').c_str(), true, nullptr, nullptr},
+        {242, "7777777777777777777777777777777777777777", true, nullptr, nullptr},   // any length
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.ai) + " " + c.value);
