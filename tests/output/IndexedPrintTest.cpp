@@ -45,10 +45,12 @@ TEST(AiChecks, LengthsAndCheckDigits)
         SCOPED_TRACE(std::to_string(c.ai) + " " + c.value);
         std::string v = c.value;
         EXPECT_EQ(CheckAiLength(c.ai, v), c.accepted);
-        if (c.after)
+        if (c.after) {
             EXPECT_EQ(v, c.after);
-        if (c.normalized)
+        }
+        if (c.normalized) {
             EXPECT_EQ(NormalizeAiValue(c.ai, c.value), c.normalized);
+        }
     }
 }
 
