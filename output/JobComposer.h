@@ -8,9 +8,14 @@
 // custom commands, the Weblane parameters, the printer and label settings,
 // then lets every label object write its own commands through the CVel
 // interface, stores or activates the layout in the printer, and finally
-// sends the quantity, or hands over to the variable-data phase (a service
-// installed with SetComposerServices). The quantity is the document's
-// (CVelkDoc::SendQuantity).
+// sends the quantity, or hands over to the variable-data phase
+// (VariableData.h, or a service installed with SetComposerServices). The
+// quantity is the document's (CVelkDoc::SendQuantity).
+//
+// The indexed-field composer of the new models (ComposeIndexedFieldJob,
+// VariableDataDlg.h) is the same composer with its differences: default
+// object names first, variable GS1 objects allowed, combined links over the
+// GS1 elements, and the Variable data run in place of the phase.
 //
 // Every check that can refuse the job (the object limits and the PC time on a
 // file or parallel channel) runs before the first command is written, so a
