@@ -11,6 +11,7 @@
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
+#include "port/OutputUi.h"
 #include "port/PrinterPort.h"
 
 #include <algorithm>
@@ -234,14 +235,29 @@ bool WaitEndOfLabel(CPrinterPort& port, char endOfLabel)
 {
     velk::Clock& clock = velk::GetClock();
     const uint32_t start = clock.TickCount();
+    // The "Data receive" window offers STOP while the answer is awaited.
+    std::unique_ptr<DataReceiveWindow> window;
+    bool ok = true;
     while (!port.ReadExpectedChar(endOfLabel)) {
+        if (!window) {
+            window = GetOutputUi().CreateDataReceive();
+            if (window)
+                window->ClearStop();
+        }
+        if (window && window->Stopped()) {
+            ok = false;
+            break;
+        }
         if (port.Failed() || clock.TickCount() - start >= kVariableWaitLimitMs) {
             velk::MessageBoxText(kEndOfLabelNotSignalled, velk::MB_OK | velk::MB_ICONERROR);
-            return false;
+            ok = false;
+            break;
         }
         PumpWaitingMessages();
     }
-    return true;
+    if (window)
+        window->Destroy();
+    return ok;
 }
 
 bool HasPerLabelValues(CVelkDoc& doc)

@@ -115,7 +115,8 @@ std::string MapValue(CVel& object, const std::string& value);
 // A combined template filled from the object's linked objects.
 std::string BuildCombinedValue(CVel& object, const std::string& templ, int& place);
 // The printer's end-of-label answer after a label with PC time: repeated
-// until it comes; false (after a message) when nothing came for the limit.
+// until it comes, with the "Data receive" window's STOP offered; false when
+// STOP was pressed, or (after a message) when nothing came for the limit.
 bool WaitEndOfLabel(CPrinterPort& port, char endOfLabel);
 // Software counter, PC time or combined variable present.
 bool HasPerLabelValues(CVelkDoc& doc);

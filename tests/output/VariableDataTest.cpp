@@ -374,6 +374,32 @@ TEST_F(VariablePhaseTest, ASilentPrinterEndsThePcTimeWaitWithAMessage)
     EXPECT_EQ(printer->Received(), Lines({"?21&1", "?25&12:00"}));
 }
 
+TEST_F(VariablePhaseTest, StopEndsThePcTimeWait)
+{
+    velk::test::FreshSettings();
+    auto printer = velk::test::FakePrinter::Serial();
+    velk::SettingsStore::Instance().WriteString("Devices", "COM1", printer->DevicePath());
+    Add(TYPE_TEXT, DATA_PC_TIME, 0, "PC");
+    velk::test::ScriptedOutputUi windows;
+    windows.stopAfterLooks = 2;
+    PortOpenParams p;
+    p.deviceName = "COM1:";
+    p.portNumber = 1;
+    CPrinterPort port;
+    ASSERT_TRUE(port.Open(p));
+    VariablePhaseStart start;
+    start.copies = 3;
+    start.pcTime = true;
+    start.endOfLabel = 18;
+    RunVariableDataPhase(*doc, port, start);
+    port.Close();
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(windows.receiveWindows, 1);
+    EXPECT_EQ(windows.receiveDestroyed, 1);
+    EXPECT_TRUE(printer->WaitForText("?25&12:00\r\n"));
+    EXPECT_EQ(printer->Received(), Lines({"?21&1", "?25&12:00"}));
+}
+
 TEST_F(VariablePhaseTest, APrinterThatAnswersEachLabelGetsThemAll)
 {
     velk::test::FreshSettings();
