@@ -54,6 +54,29 @@ TEST(AiChecks, LengthsAndCheckDigits)
     }
 }
 
+// A UCC/EAN-128 object of the given AIs (variable elements from the
+// keyboard unless fixed), values and element names, added to the document.
+CUccEan128* AddUcc(CVelkDoc& doc, const std::vector<std::pair<int, int>>& aiKinds,
+                   const std::vector<std::string>& values, const std::vector<std::string>& names)
+{
+    auto* u = new CUccEan128(1);
+    for (const auto& [ai, kind] : aiKinds) {
+        AiElement e;
+        e.nListIndex = RowOfAi(ai);
+        e.nAI = ai;
+        e.nKind = kind;
+        e.nSource = SOURCE_KEYBOARD;
+        u->m_elements.push_back(e);
+    }
+    u->m_values = values;
+    u->m_specs.assign(values.size(), "");
+    u->m_names = names;
+    u->m_strName = "UCC";
+    u->m_nDataKind = u->GetDataKind();
+    doc.AddObject(u);
+    return u;
+}
+
 class IndexedTest : public VariablePhaseTest {
 protected:
     void SetUp() override
@@ -179,22 +202,8 @@ TEST_F(IndexedTest, AnSsccBarcodeTakesTwoFieldsAndAdvances)
 
 TEST_F(IndexedTest, UccEan128ElementsAreCheckedAndTakeTwoFields)
 {
-    auto* u = new CUccEan128(1);
-    AiElement gtin;
-    gtin.nListIndex = RowOfAi(1);
-    gtin.nAI = 1;
-    gtin.nKind = AI_KIND_VARIABLE;
-    gtin.nSource = SOURCE_KEYBOARD;
-    AiElement ref = gtin;
-    ref.nListIndex = RowOfAi(414);
-    ref.nAI = 414;
-    u->m_elements = {gtin, ref};
-    u->m_values = {"00000000000000", "0000000000000"};
-    u->m_specs = {"", ""};
-    u->m_names = {"GTIN", "LOC"};
-    u->m_strName = "UCC";
-    u->m_nDataKind = u->GetDataKind();
-    doc->AddObject(u);
+    CUccEan128* u = AddUcc(*doc, {{1, AI_KIND_VARIABLE}, {414, AI_KIND_VARIABLE}}, {"00000000000000", "0000000000000"},
+                           {"GTIN", "LOC"});
     Add(TYPE_TEXT, DATA_VARIABLE, SOURCE_KEYBOARD, "T");
 
     // 12 digits for AI 01: string 136 naming the element, nothing sent.
@@ -233,26 +242,8 @@ TEST_F(IndexedTest, ResendAllPrecedesEachPass)
 
 TEST_F(VariablePhaseTest, AKeyboardUccEan128PromptsEachElementAndWritesBothLines)
 {
-    auto* u = new CUccEan128(1);
-    AiElement gtin;
-    gtin.nListIndex = RowOfAi(1);
-    gtin.nAI = 1;
-    gtin.nKind = AI_KIND_VARIABLE;
-    gtin.nSource = SOURCE_KEYBOARD;
-    AiElement batch = gtin;
-    batch.nListIndex = RowOfAi(10);
-    batch.nAI = 10;
-    AiElement fixed = gtin;
-    fixed.nListIndex = RowOfAi(21);
-    fixed.nAI = 21;
-    fixed.nKind = AI_KIND_FIXED;
-    u->m_elements = {gtin, batch, fixed};
-    u->m_values = {"00000000000000", "B0", "S9"};
-    u->m_specs = {"", "", ""};
-    u->m_names = {"", "", ""};
-    u->m_strName = "UCC";
-    u->m_nDataKind = u->GetDataKind();
-    doc->AddObject(u);
+    CUccEan128* u = AddUcc(*doc, {{1, AI_KIND_VARIABLE}, {10, AI_KIND_VARIABLE}, {21, AI_KIND_FIXED}},
+                           {"00000000000000", "B0", "S9"}, {"", "", ""});
     ScriptedPrompts prompts;
     prompts.answers = {{"123456789012"}, {""}, {"", true}};
     // AI 01 of 12 digits: zeros in front and the check digit; the batch

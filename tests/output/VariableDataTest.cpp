@@ -351,78 +351,60 @@ TEST_F(VariablePhaseTest, SerialRecordsArriveTwoAtOnceAndAreTakenOneByOne)
     EXPECT_EQ(s->m_given, (std::vector<std::string>{"CDEFG", "cdefg"}));
 }
 
-TEST_F(VariablePhaseTest, ASilentPrinterEndsThePcTimeWaitWithAMessage)
+// A label with PC time printed to a serial fake printer: answers are the
+// end-of-label characters the printer has sent before the job; what it
+// received.
+class PcTimeOnSerial : public VariablePhaseTest {
+protected:
+    std::string PrintPcTime(unsigned copies, const std::string& answers)
+    {
+        velk::test::FreshSettings();
+        auto printer = velk::test::FakePrinter::Serial();
+        velk::SettingsStore::Instance().WriteString("Devices", "COM1", printer->DevicePath());
+        Add(TYPE_TEXT, DATA_PC_TIME, 0, "PC");
+        PortOpenParams p;
+        p.deviceName = "COM1:";
+        p.portNumber = 1;
+        CPrinterPort port;
+        EXPECT_TRUE(port.Open(p));
+        if (!answers.empty()) {
+            printer->Send(answers);
+            EXPECT_TRUE(velk::test::WaitForInput(port, static_cast<int>(answers.size())));
+        }
+        VariablePhaseStart start;
+        start.copies = copies;
+        start.pcTime = true;
+        start.endOfLabel = 18;
+        RunVariableDataPhase(*doc, port, start);
+        port.Close();
+        EXPECT_TRUE(printer->WaitForText("?25&12:00\r\n"));
+        printer->WaitForText("?21&0\r\n", 300);
+        return printer->Received();
+    }
+};
+
+TEST_F(PcTimeOnSerial, ASilentPrinterEndsTheWaitWithAMessage)
 {
-    velk::test::FreshSettings();
-    auto printer = velk::test::FakePrinter::Serial();
-    velk::SettingsStore::Instance().WriteString("Devices", "COM1", printer->DevicePath());
-    Add(TYPE_TEXT, DATA_PC_TIME, 0, "PC");
-    PortOpenParams p;
-    p.deviceName = "COM1:";
-    p.portNumber = 1;
-    CPrinterPort port;
-    ASSERT_TRUE(port.Open(p));
-    VariablePhaseStart start;
-    start.copies = 3;
-    start.pcTime = true;
-    start.endOfLabel = 18;
-    RunVariableDataPhase(*doc, port, start);
+    EXPECT_EQ(PrintPcTime(3, ""), Lines({"?21&1", "?25&12:00"}));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, kEndOfLabelNotSignalled);
-    port.Close();
-    EXPECT_TRUE(printer->WaitForText("?25&12:00\r\n"));
-    EXPECT_EQ(printer->Received(), Lines({"?21&1", "?25&12:00"}));
 }
 
-TEST_F(VariablePhaseTest, StopEndsThePcTimeWait)
+TEST_F(PcTimeOnSerial, StopEndsTheWait)
 {
-    velk::test::FreshSettings();
-    auto printer = velk::test::FakePrinter::Serial();
-    velk::SettingsStore::Instance().WriteString("Devices", "COM1", printer->DevicePath());
-    Add(TYPE_TEXT, DATA_PC_TIME, 0, "PC");
     velk::test::ScriptedOutputUi windows;
     windows.stopAfterLooks = 2;
-    PortOpenParams p;
-    p.deviceName = "COM1:";
-    p.portNumber = 1;
-    CPrinterPort port;
-    ASSERT_TRUE(port.Open(p));
-    VariablePhaseStart start;
-    start.copies = 3;
-    start.pcTime = true;
-    start.endOfLabel = 18;
-    RunVariableDataPhase(*doc, port, start);
-    port.Close();
+    EXPECT_EQ(PrintPcTime(3, ""), Lines({"?21&1", "?25&12:00"}));
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(windows.receiveWindows, 1);
     EXPECT_EQ(windows.receiveDestroyed, 1);
-    EXPECT_TRUE(printer->WaitForText("?25&12:00\r\n"));
-    EXPECT_EQ(printer->Received(), Lines({"?21&1", "?25&12:00"}));
 }
 
-TEST_F(VariablePhaseTest, APrinterThatAnswersEachLabelGetsThemAll)
+TEST_F(PcTimeOnSerial, APrinterThatAnswersEachLabelGetsThemAll)
 {
-    velk::test::FreshSettings();
-    auto printer = velk::test::FakePrinter::Serial();
-    velk::SettingsStore::Instance().WriteString("Devices", "COM1", printer->DevicePath());
-    Add(TYPE_TEXT, DATA_PC_TIME, 0, "PC");
     doc->m_bPrintAfterLastVariable = 1;
-    PortOpenParams p;
-    p.deviceName = "COM1:";
-    p.portNumber = 1;
-    CPrinterPort port;
-    ASSERT_TRUE(port.Open(p));
-    printer->Send("\x12\x12");   // the answers of both labels
-    ASSERT_TRUE(velk::test::WaitForInput(port, 2));
-    VariablePhaseStart start;
-    start.copies = 2;
-    start.pcTime = true;
-    start.endOfLabel = 18;
-    RunVariableDataPhase(*doc, port, start);
-    port.Close();
+    EXPECT_EQ(PrintPcTime(2, "\x12\x12"), Lines({"?21&1", "?25&12:00", "?25&12:00", "?21&0"}));
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_TRUE(printer->WaitForText("?21&0\r\n"));
-    EXPECT_EQ(printer->Received(), Lines({"?21&1", "?25&12:00", "?25&12:00", "?21&0"}));
 }
 
 } // namespace
