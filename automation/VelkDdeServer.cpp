@@ -255,8 +255,6 @@ bool CVelkDdeTopic::PrintLabel(long long count)
     if (!doc)
         return false;
     theApp.m_bDownloadMode = 0;
-    if (RefusesUnbuiltJob(*doc, false))
-        return false;
     auto port = std::make_unique<CPrinterPort>();
     theApp.m_bUnattendedOutput = 1;
     const bool opened = OpenJobPort(*port, *doc);
@@ -388,8 +386,6 @@ bool CVelkDdeTopic::DownloadLabels()
     theApp.m_bDownloadMode = 1;
     CVelkDoc* current = GetLabelDocument();
     if (!current)
-        return false;
-    if (RefusesUnbuiltJob(*current, false))
         return false;
     std::unique_ptr<PrintProgressWindow> window = GetOutputUi().CreatePrintProgress();
     auto port = std::make_unique<CPrinterPort>();

@@ -11,6 +11,7 @@
 #include "label/ui/PictureDialogs.h"
 #include "label/ui/ShapeDialogs.h"
 #include "output/ui/PrintDialogs.h"
+#include "output/ui/VariableDialogs.h"
 #include "port/ui/ProgressWindows.h"
 #include "platform/ui/QtServices.h"
 #include "setup/ui/SetupCommands.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     velk::InstallQtServices();
     InstallQtOutputUi(nullptr);
     InstallQtPrintCommandUi(nullptr);
+    InstallVariableDataUi(nullptr);
     // The label-object classes outside the label library make themselves
     // known to the label file reader before anything is opened.
     RegisterBarcodeClasses();
@@ -59,5 +61,6 @@ int main(int argc, char** argv)
     InstallQtOutputUi(theApp.m_pMainWnd);
     InstallQtPrintCommandUi(theApp.m_pMainWnd);
     InstallQtKeypadUi(theApp.m_pMainWnd);
+    InstallVariableDataUi(theApp.m_pMainWnd);
     return theApp.Run();
 }

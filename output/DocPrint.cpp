@@ -102,26 +102,6 @@ std::string PrintingLabelsText(int copies)
     return text;
 }
 
-bool RefusesUnbuiltJob(CVelkDoc& doc, bool withoutPhase)
-{
-    const int model = theApp.m_printer.Model;
-    switch (JobComposerFor(model, theApp.m_general.StileStampa != 0)) {
-    case JobComposerKind::Indexed:
-        velk::MessageBoxText(kIndexedPrintingNotBuilt, velk::MB_OK | velk::MB_ICONERROR);
-        return true;
-    case JobComposerKind::Full:
-        if (!withoutPhase && !theApp.m_bDownloadMode && !GetComposerServices().variableDataPhase &&
-            LabelNeedsVariablePhase(doc, model)) {
-            velk::MessageBoxText(kVariablePhaseNotBuilt, velk::MB_OK | velk::MB_ICONERROR);
-            return true;
-        }
-        return false;
-    case JobComposerKind::None:
-        return false;
-    }
-    return false;
-}
-
 bool OpenJobPort(CPrinterPort& port, const CVelkDoc& doc)
 {
     const PortOpenParams params = PortParamsForJob(theApp, doc.GetPathName(), doc.GetTitle());
@@ -165,15 +145,6 @@ JobComposerKind JobComposerFor(int modelCode, bool stileStampa)
     return JobComposerKind::None;
 }
 
-const char* const kIndexedPrintingNotBuilt =
-    "Indexed-field printing for this printer model is not available yet.\n"
-    "Turn on old-style printing (\"StileStampa\") to print with this model.\n"
-    "Nothing was sent to the printer.";
-const char* const kVariablePhaseNotBuilt =
-    "This label has variable data (variable fields, software counters, PC time or expiry dates),\n"
-    "which cannot be printed yet.\n"
-    "Nothing was sent to the printer.";
-
 bool LabelNeedsVariablePhase(CVelkDoc& doc, int modelCode)
 {
     for (auto pos = doc.GetFirstObjectPosition(); pos;) {
@@ -200,7 +171,7 @@ bool CanCloseDocument(const CVelkDoc& doc)
 }
 
 std::unique_ptr<PrintProgressWindow> CVelkDoc::BeginPrintJob(CPrinterPort* port, int* copies, bool askCopies,
-                                                             bool noOpen, bool pushButton)
+                                                             bool noOpen, bool /*pushButton*/)
 {
     if (!port)
         return nullptr;
@@ -248,10 +219,6 @@ std::unique_ptr<PrintProgressWindow> CVelkDoc::BeginPrintJob(CPrinterPort* port,
         dialogCopies = dialog.m_nCopies;
     }
     if (!confirmed) {
-        RestoreSavedPrinter();
-        return refuse();
-    }
-    if (RefusesUnbuiltJob(*this, pushButton || noOpen)) {
         RestoreSavedPrinter();
         return refuse();
     }

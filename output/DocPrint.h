@@ -64,9 +64,6 @@ constexpr uint32_t kPrintJobStallLimitMs = 60000;
 enum class JobComposerKind { None, Full, Indexed };
 JobComposerKind JobComposerFor(int modelCode, bool stileStampa);
 
-// The messages of the refused jobs.
-extern const char* const kIndexedPrintingNotBuilt;
-extern const char* const kVariablePhaseNotBuilt;
 // True when printing the label (not a download, not Push Button Emulation)
 // reaches the variable-data phase on the model: a printable variable text
 // or barcode, or a printable expiry date outside models 1 and 2.
@@ -75,11 +72,6 @@ bool LabelNeedsVariablePhase(CVelkDoc& doc, int modelCode);
 // String 26 "Printing %lu labels ..." with the count put in its place (at
 // most 80 characters).
 std::string PrintingLabelsText(int copies);
-// A job whose composer part is not built yet on the active model: its
-// message, and true. withoutPhase: the job never reaches the variable-data
-// phase (a Push Button Emulation, or a keypad capture, whose values the
-// keypad asks for).
-bool RefusesUnbuiltJob(CVelkDoc& doc, bool withoutPhase);
 // Opens the port with the active profile and the label's path and title;
 // false after the port's message (or the unknown-port message).
 bool OpenJobPort(CPrinterPort& port, const CVelkDoc& doc);

@@ -1,4 +1,7 @@
 #include "output/JobComposer.h"
+#include "output/VariableData.h"
+#include "output/VariableDataDlg.h"
+#include "barcode/UccEan128.h"
 
 #include "app/PrinterModels.h"
 #include "app/VelkApp.h"
@@ -13,6 +16,7 @@
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -68,8 +72,9 @@ void WriteCustomCommand(CPrinterPort& port, const std::string& command)
 
 class Composer {
 public:
-    Composer(CVelkDoc& doc, CPrinterPort& port, unsigned copies, bool pushButton, const char* keypadData)
-        : m_doc(doc), m_port(port), m_copies(copies), m_pushButton(pushButton), m_keypad(keypadData != nullptr),
+    Composer(CVelkDoc& doc, CPrinterPort& port, unsigned copies, bool pushButton, const char* keypadData,
+             bool indexed)
+        : m_indexed(indexed), m_doc(doc), m_port(port), m_copies(copies), m_pushButton(pushButton), m_keypad(keypadData != nullptr),
           m_printer(theApp.m_printer), m_model(theApp.m_printer.Model), m_download(theApp.m_bDownloadMode != 0),
           m_newModel(velk::IsNewProtocolModel(m_model))
     {
@@ -122,6 +127,7 @@ private:
         return v < 0 ? velk::FormatC("%lld", v) : velk::FormatC("+%lld", v);
     }
 
+    bool m_indexed;   // the indexed-field composer of the new models
     CVelkDoc& m_doc;
     CPrinterPort& m_port;
     unsigned m_copies;
@@ -154,6 +160,9 @@ ComposeOutcome Composer::Run()
         return ComposeOutcome::NoPort;
     if (!m_download)
         theApp.m_nDownloadObjectCounter = 0;
+    // Combined templates and automation address the objects by name.
+    if (m_indexed)
+        m_doc.AssignDefaultNames();
 
     if (Refuses())
         return ComposeOutcome::Refused;
@@ -250,8 +259,12 @@ ComposeOutcome Composer::Run()
     start.keypad = m_keypad;
     start.geometry = m_geometry;
     start.counters = m_counters;
-    if (const auto& phase = Services().variableDataPhase)
+    if (m_indexed)
+        RunIndexedVariableData(m_doc, m_port, m_copies, start);
+    else if (const auto& phase = Services().variableDataPhase)
         phase(m_doc, m_port, start);
+    else
+        RunVariableDataPhase(m_doc, m_port, start);
     return ComposeOutcome::VariablePhase;
 }
 
@@ -266,8 +279,14 @@ bool Composer::Refuses()
     for (CVel* object : m_objects) {
         int type = object->GetType();
         if ((type == TYPE_UCC_EAN128 || type == TYPE_GS1_DATABAR) && object->IsVariable()) {
-            velk::MessageBoxId(IDS_COMPOSER_NO_GS1_VARIABLE, velk::MB_OK);
-            return true;
+            if (!m_indexed) {
+                velk::MessageBoxId(IDS_COMPOSER_NO_GS1_VARIABLE, velk::MB_OK);
+                return true;
+            }
+            if (type == TYPE_GS1_DATABAR) {
+                velk::MessageBoxText(kGs1DatabarRecordsNotBuilt, velk::MB_OK | velk::MB_ICONERROR);
+                return true;
+            }
         }
         // A DataBar the model or download mode cannot print: one warning,
         // and the job goes on without it.
@@ -318,41 +337,60 @@ bool Composer::Refuses()
         velk::MessageBoxId(IDS_COMPOSER_NO_PC_TIME_ON_DEVICE, velk::MB_OK);
         return true;
     }
-    if (const auto& check = Services().checkVariableSources)
-        if (!check(m_doc))
-            return true;
+    const auto& check = Services().checkVariableSources;
+    if (!(check ? check(m_doc) : CheckVariableSources(m_doc)))
+        return true;
+    if (m_indexed && !m_download && CountVariableRows(m_doc) > kVariableDataRows) {
+        velk::MessageBoxText(kTooManyVariableFields, velk::MB_OK | velk::MB_ICONERROR);
+        return true;
+    }
     return false;
 }
 
-// Binds the [name] places of every combined template to the objects named.
+// Binds the [name] places of every combined template to the objects named;
+// the places of a UCC/EAN-128 object are numbered across its COMBI elements.
 void Composer::LinkCombinedFields()
 {
     for (CVel* object : m_objects) {
         if (!IsDataObjectType(object->GetType()) || object->m_nDataKind != DATA_VARIABLE ||
             !object->IsCombinedVariable())
             continue;
-        std::string spec, data;
-        int fieldId = 0;
-        object->GetVariableInfo(spec, fieldId, data);
+        std::vector<std::string> templates;
+        auto* ucc = object->GetType() == TYPE_UCC_EAN128 ? dynamic_cast<CUccEan128*>(object) : nullptr;
+        if (ucc) {
+            for (size_t i = 0; i < ucc->m_elements.size(); ++i)
+                if (ucc->m_elements[i].nKind == AI_KIND_VARIABLE && ucc->m_elements[i].nSource == SOURCE_COMBINED) {
+                    std::string spec;
+                    ucc->GetElementSpec(static_cast<int>(i), spec);
+                    templates.push_back(spec);
+                }
+        } else {
+            std::string spec, data;
+            int fieldId = 0;
+            object->GetVariableInfo(spec, fieldId, data);
+            templates.push_back(spec);
+        }
         for (int place = 0; place < 50; ++place)
             object->SetLinkedObject(place, nullptr);
         int place = 0;
-        for (;;) {
-            size_t open = spec.find('[');
-            size_t close = spec.find(']');
-            if (open == std::string::npos || close == std::string::npos)
-                break;
-            std::string name = close > open ? spec.substr(open + 1, close - open - 1) : std::string();
-            if (!name.empty()) {
-                for (CVel* other : m_objects) {
-                    if (place >= 50)
-                        break;
-                    if (other != object && other->m_strName == name)
-                        object->SetLinkedObject(place++, other);
+        for (std::string spec : templates) {
+            for (;;) {
+                size_t open = spec.find('[');
+                size_t close = spec.find(']');
+                if (open == std::string::npos || close == std::string::npos)
+                    break;
+                std::string name = close > open ? spec.substr(open + 1, close - open - 1) : std::string();
+                if (!name.empty()) {
+                    for (CVel* other : m_objects) {
+                        if (place >= 50)
+                            break;
+                        if (other != object && other->m_strName == name)
+                            object->SetLinkedObject(place++, other);
+                    }
                 }
+                spec[open] = '*';
+                spec[close] = '*';
             }
-            spec[open] = '*';
-            spec[close] = '*';
         }
     }
 }
@@ -693,15 +731,26 @@ const ComposerServices& GetComposerServices() { return Services(); }
 ComposeOutcome ComposeFullJob(CVelkDoc& doc, CPrinterPort& port, unsigned copies, bool pushButton,
                               const char* keypadData)
 {
-    Composer composer(doc, port, copies, pushButton, keypadData);
+    Composer composer(doc, port, copies, pushButton, keypadData, false);
     return composer.Run();
 }
+
+ComposeOutcome ComposeIndexedFieldJob(CVelkDoc& doc, CPrinterPort& port, unsigned copies, bool pushButton,
+                                      const char* keypadData)
+{
+    Composer composer(doc, port, copies, pushButton, keypadData, true);
+    return composer.Run();
+}
+
+const char* const kGs1DatabarRecordsNotBuilt =
+    "GS1 DataBar objects with variable data cannot be printed yet.\n"
+    "Nothing was sent to the printer.";
 
 // ---------------------------------------------------------------------------
 // The job composers as members of the label document, as the print frame
 // (DocPrint.cpp) calls them: the full composer of the old models (and of the
 // new ones with "StileStampa"), and the indexed-field composer of the new
-// models, which composes nothing yet.
+// models.
 
 int CVelkDoc::ComposeJob(CPrinterPort* port, unsigned copies, bool pushButton, const char* keypadData)
 {
@@ -710,4 +759,8 @@ int CVelkDoc::ComposeJob(CPrinterPort* port, unsigned copies, bool pushButton, c
     return 0;
 }
 
-void CVelkDoc::ComposeIndexedJob(CPrinterPort*, int, bool, const char*) {}
+void CVelkDoc::ComposeIndexedJob(CPrinterPort* port, int copies, bool pushButton, const char* keypadData)
+{
+    if (port)
+        ComposeIndexedFieldJob(*this, *port, static_cast<unsigned>(std::max(copies, 0)), pushButton, keypadData);
+}

@@ -8,9 +8,14 @@
 // custom commands, the Weblane parameters, the printer and label settings,
 // then lets every label object write its own commands through the CVel
 // interface, stores or activates the layout in the printer, and finally
-// sends the quantity, or hands over to the variable-data phase (a service
-// installed with SetComposerServices). The quantity is the document's
-// (CVelkDoc::SendQuantity).
+// sends the quantity, or hands over to the variable-data phase
+// (VariableData.h, or a service installed with SetComposerServices). The
+// quantity is the document's (CVelkDoc::SendQuantity).
+//
+// The indexed-field composer of the new models (ComposeIndexedFieldJob,
+// VariableDataDlg.h) is the same composer with its differences: default
+// object names first, variable GS1 objects allowed, combined links over the
+// GS1 elements, and the Variable data run in place of the phase.
 //
 // Every check that can refuse the job (the object limits and the PC time on a
 // file or parallel channel) runs before the first command is written, so a
@@ -90,17 +95,18 @@ struct VariablePhaseStart {
 // What the composer needs from the parts around it. Each member may be left
 // empty; the composer then does what is said beside it.
 struct ComposerServices {
-    // The variable-data phase. Empty: nothing more is written.
+    // The variable-data phase. Empty: RunVariableDataPhase (VariableData.h).
     std::function<void(CVelkDoc&, CPrinterPort&, const VariablePhaseStart&)> variableDataPhase;
     // The checks of the variable-data phase that can refuse the job (they
     // show their own message); run with the composer's own checks, before
-    // anything is written. Empty: no further check.
+    // anything is written. Empty: CheckVariableSources (VariableData.h).
     std::function<bool(CVelkDoc&)> checkVariableSources;
     // The rewound ribbon diameter dialog: starts from the value given and
     // returns what it holds when it closes. Empty: the value stays.
     std::function<float(float)> askRibbonDiameter;
 };
-// Installs the services (a copy is kept); the default has every member empty.
+// Installs the services (a copy is kept); the default has every member empty
+// (the built-in phase and check, the ribbon diameter kept).
 void SetComposerServices(const ComposerServices& services);
 const ComposerServices& GetComposerServices();
 
@@ -118,5 +124,8 @@ enum class ComposeOutcome {
 // pushButton is the Push Button Emulation command (settings and quantity
 // only); keypadData is non-null when the label is rendered for the keypad
 // terminal (the port then writes the keypad capture file).
+// (The indexed-field composer, ComposeIndexedFieldJob, is declared in
+// VariableDataDlg.h.)
+extern const char* const kGs1DatabarRecordsNotBuilt;   // a variable GS1 DataBar in indexed printing
 ComposeOutcome ComposeFullJob(CVelkDoc& doc, CPrinterPort& port, unsigned copies, bool pushButton = false,
                               const char* keypadData = nullptr);

@@ -684,7 +684,9 @@ TEST_F(ComposerTest, ThePrintFrameRunsTheFullComposerByModelAndStyle)
         int model, style;
         bool composed;
     };
-    const Case cases[] = {{16, 0, true}, {3, 1, true}, {12, 0, false}, {12, 1, true}, {2, 1, false}};
+    // Model 12 without "StileStampa" runs the indexed composer, which writes a
+    // label without fields exactly as the full one does.
+    const Case cases[] = {{16, 0, true}, {3, 1, true}, {12, 0, true}, {12, 1, true}, {2, 1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
         auto doc = NewDoc(c.model);

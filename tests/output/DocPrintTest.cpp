@@ -894,10 +894,10 @@ private:
 
 } // namespace
 
-TEST_F(PrintFrame, IndexedFieldPrintingIsRefusedBeforeThePortOpens)
+TEST_F(PrintFrame, NewModelsPrintThroughTheIndexedComposer)
 {
     // New-protocol models without "StileStampa": print, Push Button
-    // Emulation and download are each refused.
+    // Emulation and download each run (the indexed composer).
     struct Command {
         const char* name;
         void (CVelkDoc::*run)();
@@ -910,39 +910,30 @@ TEST_F(PrintFrame, IndexedFieldPrintingIsRefusedBeforeThePortOpens)
             UsePrinter("Line A", "FILE", model);
             theApp.SavePrinterSettings("Printer");
             theApp.m_general.StileStampa = 0;
+            ::unlink((labels + "/Pallet.out").c_str());
             ScopedMessageRecorder messages;
             (doc.get()->*c.run)();
-            ASSERT_EQ(messages.shown.size(), 1u) << model << " " << c.name;
-            EXPECT_EQ(messages.shown[0].text, kIndexedPrintingNotBuilt) << model << " " << c.name;
-            EXPECT_EQ(messages.shown[0].flags & MB_ICONMASK, static_cast<unsigned>(MB_ICONERROR));
-            EXPECT_FALSE(OutputFileExists()) << model << " " << c.name;
+            EXPECT_TRUE(messages.shown.empty()) << model << " " << c.name;
+            EXPECT_TRUE(OutputFileExists()) << model << " " << c.name;
             EXPECT_FALSE(PrintJobGuard::JobRunning());
             EXPECT_EQ(doc->m_bReady, 1);
             EXPECT_EQ(ui.waitCursor, 0);
         }
     }
-    EXPECT_EQ(windows.windows, 0);
-
-    // With old-style printing the same model prints through the full composer.
-    UsePrinter("Line A", "FILE", 12);
-    theApp.SavePrinterSettings("Printer");
-    theApp.m_general.StileStampa = 1;
-    ScopedMessageRecorder messages;
-    doc->OnPrintLabel();
-    EXPECT_TRUE(messages.shown.empty());
-    EXPECT_TRUE(OutputFileExists());
-    EXPECT_EQ(windows.windows, 1);
 }
 
-TEST_F(PrintFrame, ALabelThatNeedsTheVariableDataPhaseIsRefusedUntilThePhaseIsThere)
+TEST_F(PrintFrame, ALabelWithVariableDataPrints)
 {
+    // Labels that reach the variable-data phase print like any other (these
+    // stand-in objects write no field of their own, so the composer ends
+    // with the quantity).
     struct Case {
         const char* what;
         bool variable;
         int type;
         int kind;
         bool notPrintable;
-        bool refused;
+        bool needsPhase;
     };
     const Case cases[] = {
         {"variable text", true, TYPE_TEXT, DATA_VARIABLE, false, true},
@@ -968,48 +959,9 @@ TEST_F(PrintFrame, ALabelThatNeedsTheVariableDataPhaseIsRefusedUntilThePhaseIsTh
 
         ScopedMessageRecorder messages;
         doc->OnPrintLabel();
-        if (c.refused) {
-            ASSERT_EQ(messages.shown.size(), 1u);
-            EXPECT_EQ(messages.shown[0].text, kVariablePhaseNotBuilt);
-            EXPECT_EQ(messages.shown[0].flags & MB_ICONMASK, static_cast<unsigned>(MB_ICONERROR));
-            EXPECT_FALSE(OutputFileExists());
-            EXPECT_EQ(SectionId("Printer"), ActiveId());
-        } else {
-            EXPECT_TRUE(messages.shown.empty());
-            EXPECT_TRUE(OutputFileExists());
-        }
-        EXPECT_FALSE(PrintJobGuard::JobRunning());
-        EXPECT_EQ(LabelNeedsVariablePhase(*doc, 5), c.refused);
-    }
-
-    // The same label with a variable field: Push Button Emulation sends only
-    // settings and the quantity, and a download stores the layout; neither
-    // needs the phase.
-    doc = std::make_unique<CVelkDoc>();
-    doc->SetPathName(labels + "/Pallet.vlk");
-    doc->m_nWidth = 400;
-    doc->m_nLength = 300;
-    auto* object = new FieldMark(true, TYPE_TEXT, DATA_VARIABLE);
-    object->m_rect = Rect(60, 60, 120, 90);
-    doc->AddObject(object);
-    for (void (CVelkDoc::*run)() : {&CVelkDoc::OnPushButtonEmulation, &CVelkDoc::OnDownload}) {
-        ::unlink((labels + "/Pallet.out").c_str());
-        ScopedMessageRecorder messages;
-        (doc.get()->*run)();
         EXPECT_TRUE(messages.shown.empty());
         EXPECT_TRUE(OutputFileExists());
+        EXPECT_FALSE(PrintJobGuard::JobRunning());
+        EXPECT_EQ(LabelNeedsVariablePhase(*doc, 5), c.needsPhase);
     }
-
-    // With the phase installed, the print runs. (This stand-in object
-    // writes no field of its own, so the composer ends before the phase.)
-    theApp.m_bDownloadMode = 0;
-    ComposerServices services;
-    services.variableDataPhase = [](CVelkDoc&, CPrinterPort&, const VariablePhaseStart&) {};
-    SetComposerServices(services);
-    ::unlink((labels + "/Pallet.out").c_str());
-    ScopedMessageRecorder messages;
-    doc->OnPrintLabel();
-    SetComposerServices(ComposerServices());
-    EXPECT_TRUE(messages.shown.empty());
-    EXPECT_TRUE(OutputFileExists());
 }

@@ -10,6 +10,7 @@
 #include "label/Text.h"
 #include "label/VelkDoc.h"
 #include "output/DocPrint.h"
+#include "output/VariableDataDlg.h"
 #include "port/Ping.h"
 #include "port/PrintJob.h"
 #include "platform/MessageService.h"
@@ -248,37 +249,81 @@ TEST_F(EndToEnd, ASavedLabelOpenedAgainPrintsToATcpPrinter)
 // barcode 61 + 375 = 436 -> 409.
 TEST_F(EndToEnd, ANewModelWithOldStylePrintingGetsTheFullJob)
 {
+    // Without "StileStampa" the indexed composer writes a label without
+    // fields exactly the same.
+    for (int style : {1, 0}) {
+        SCOPED_TRACE(style);
+        UsePrinter(12, "FILE");
+        theApp.m_general.StileStampa = style;
+        const ProfileId before = ActiveProfile();
+        const std::string path = SaveLabel();
+        auto doc = OpenLabel(path);
+
+        ScopedMessageRecorder messages;
+        Print(*doc);
+
+        EXPECT_TRUE(messages.shown.empty());
+        const std::vector<std::string> lines = {
+            "?A2&1,0", "?A2&2,0",
+            "?A2&4,0", "?A2&17,0", "?A2&5,0", "?A2&7,0", "?A2&8,0", "?A2&9,1", "?A2&10,0", "?A2&11,1", "?A2&12,7",
+            "?67&1", "?69&1",
+            "?07&100", "?51&1", "?77&35", "?27&", "?81&0", "?08&12", "?63&6",
+            "?43&1", "?44&2", "?60&2", "?76&00000000", "?68&1",
+            "?06&+10",
+            "?66&1",
+            "?83&0,0,0", "?83&0,1,0", "?83&0,2,0", "?83&0,3,0", "?83&1,0,0", "?83&1,1,0",
+            "?83&1,2,0", "?83&1,3,0", "?83&1,4,0", "?83&1,5,0", "?20&2,0", "?20&3,0",
+            "?12&1",
+            "?22&0,300,1,1,0",
+            "?52&10,485,10,2,12;LOT 42",
+            "?46&447,150,50,90,3",
+            "?09&2", "?10&1", "?11&2", "?13&3", "?52&11,409,50,6,90;A12",
+            "?50&0",
+            "?14&3",
+        };
+        EXPECT_EQ(ReadFile(folder + "/Crate.out"), Join(lines) + "\r\n\r\n");
+        EXPECT_EQ(StoredProfile("Printer_tmp"), before);
+        EXPECT_EQ(ActiveProfile(), before);
+    }
+}
+
+// The indexed composer with a keyboard field: the layout holds the field,
+// and the Variable data window (answered here) sends its record and the
+// quantity.
+TEST_F(EndToEnd, ANewModelPrintsAVariableLabelThroughTheVariableDataWindow)
+{
     UsePrinter(12, "FILE");
-    theApp.m_general.StileStampa = 1;
-    const ProfileId before = ActiveProfile();
+    theApp.m_general.StileStampa = 0;
     const std::string path = SaveLabel();
     auto doc = OpenLabel(path);
-
+    auto* field = new CText(4);
+    field->m_nDataKind = DATA_VARIABLE;
+    field->m_nDataSource = SOURCE_KEYBOARD;
+    field->m_bVariable = 1;
+    field->m_nFont = 2;
+    field->m_strData = "default";
+    field->m_rect = Rect(141, 131, 181, 151);
+    field->RecalcExtent();
+    doc->AddObject(field);
+    int runs = 0;
+    SetVariableDataDialogRunner([&runs](CVariableDataDlg& d) {
+        ++runs;
+        ASSERT_EQ(d.m_rows.size(), 1u);
+        EXPECT_EQ(d.m_nCopies, 3);
+        d.m_rows[0].value = "LOT 43";
+        EXPECT_TRUE(d.OnPrint());
+    });
     ScopedMessageRecorder messages;
     Print(*doc);
-
+    SetVariableDataDialogRunner(nullptr);
     EXPECT_TRUE(messages.shown.empty());
-    const std::vector<std::string> lines = {
-        "?A2&1,0", "?A2&2,0",
-        "?A2&4,0", "?A2&17,0", "?A2&5,0", "?A2&7,0", "?A2&8,0", "?A2&9,1", "?A2&10,0", "?A2&11,1", "?A2&12,7",
-        "?67&1", "?69&1",
-        "?07&100", "?51&1", "?77&35", "?27&", "?81&0", "?08&12", "?63&6",
-        "?43&1", "?44&2", "?60&2", "?76&00000000", "?68&1",
-        "?06&+10",
-        "?66&1",
-        "?83&0,0,0", "?83&0,1,0", "?83&0,2,0", "?83&0,3,0", "?83&1,0,0", "?83&1,1,0",
-        "?83&1,2,0", "?83&1,3,0", "?83&1,4,0", "?83&1,5,0", "?20&2,0", "?20&3,0",
-        "?12&1",
-        "?22&0,300,1,1,0",
-        "?52&10,485,10,2,12;LOT 42",
-        "?46&447,150,50,90,3",
-        "?09&2", "?10&1", "?11&2", "?13&3", "?52&11,409,50,6,90;A12",
-        "?50&0",
-        "?14&3",
-    };
-    EXPECT_EQ(ReadFile(folder + "/Crate.out"), Join(lines) + "\r\n\r\n");
-    EXPECT_EQ(StoredProfile("Printer_tmp"), before);
-    EXPECT_EQ(ActiveProfile(), before);
+    EXPECT_EQ(runs, 1);
+    const std::string job = ReadFile(folder + "/Crate.out");
+    EXPECT_EQ(job.find("StileStampa"), std::string::npos);
+    EXPECT_NE(job.find("?04&A\r\n"), std::string::npos);
+    const std::string tail = "?50&0\r\n?22&0,300,1,1,0\r\n?A5&00,LOT 43\r\n?14&3\r\n\r\n\r\n";
+    ASSERT_GE(job.size(), tail.size());
+    EXPECT_EQ(job.substr(job.size() - tail.size()), tail);
 }
 
 } // namespace
