@@ -2,6 +2,7 @@
 // Download commands.
 #include "output/DocPrint.h"
 
+#include "app/AppCommands.h"
 #include "app/PrinterModels.h"
 #include "app/VelkApp.h"
 #include "label/LabelGeometry.h"
@@ -86,21 +87,6 @@ bool EnterJob(CPrinterPort& port, CVelkDoc& doc)
     return true;
 }
 
-// String 26 with the number of labels, at most 80 characters.
-std::string CountText(int copies)
-{
-    std::string format = velk::LoadString(IDS_PRINTING_LABELS);
-    std::string text;
-    size_t at = format.find("%lu");
-    if (at == std::string::npos)
-        text = format;
-    else
-        text = format.substr(0, at) + velk::FormatC("%lu", static_cast<unsigned long>(copies)) + format.substr(at + 3);
-    if (text.size() > kCountTextMax)
-        text.resize(kCountTextMax);
-    return text;
-}
-
 // A job whose composer part is not built yet: its message, and true.
 // withoutPhase: the job never reaches the variable-data phase (a Push
 // Button Emulation, or a keypad capture, whose values the keypad asks for).
@@ -137,7 +123,7 @@ void RunPrint(CVelkDoc& doc, bool pushButton)
         return;
     if (!pushButton) {
         if (copies != 1)
-            window->SetItemText(IDC_PROGRESS_STATUS, CountText(copies));
+            window->SetItemText(IDC_PROGRESS_STATUS, PrintingLabelsText(copies));
         window->SetItemText(IDC_PROGRESS_MESSAGE, doc.GetTitle());
     }
     doc.SendLabel(port.get(), copies, pushButton, nullptr);
@@ -180,6 +166,20 @@ bool LabelNeedsVariablePhase(CVelkDoc& doc, int modelCode)
             return true;
     }
     return false;
+}
+
+std::string PrintingLabelsText(uint64_t count)
+{
+    std::string text = FillUnsignedPlaceholder(velk::LoadString(IDS_PRINTING_LABELS), count);
+    if (text.size() > kCountTextMax)
+        text.resize(kCountTextMax);
+    return text;
+}
+
+void JoinPrintJob(CPrinterPort& port, CVelkDoc& doc)
+{
+    if (port.Job().Held())
+        JoinJob(port.Job(), doc);
 }
 
 bool IsDocumentPrinting(const CVelkDoc& doc) { return PrintJobGuard::IsJobDocument(&doc); }
@@ -370,7 +370,7 @@ void CVelkDoc::OnDownload()
     if (copies == 1)
         window->SetItemText(IDC_PROGRESS_MESSAGE, GetTitle());
     else
-        window->SetItemText(IDC_PROGRESS_STATUS, CountText(copies));
+        window->SetItemText(IDC_PROGRESS_STATUS, PrintingLabelsText(copies));
     SendLabel(port.get(), copies, false, nullptr);
     port->WaitAllSent();
     EndPrintJob(port.get());

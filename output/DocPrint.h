@@ -36,6 +36,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class CVelkDoc;
 
@@ -69,6 +70,14 @@ extern const char* const kVariablePhaseNotBuilt;
 // reaches the variable-data phase on the model: a printable variable text
 // or barcode, or a printable expiry date outside models 1 and 2.
 bool LabelNeedsVariablePhase(CVelkDoc& doc, int modelCode);
+
+// String 26 "Printing %lu labels ..." with the count, at most 80 characters.
+std::string PrintingLabelsText(uint64_t count);
+
+// Makes the document part of the port's running job (nothing when the port
+// holds no job): it refuses to close until the job ends.
+class CPrinterPort;
+void JoinPrintJob(CPrinterPort& port, CVelkDoc& doc);
 
 // True while a running job prints the document. The label window asks
 // before it closes the document.

@@ -72,6 +72,8 @@ protected:
     bool Start(std::vector<std::string> args = {}, int show = SW_SHOWNORMAL)
     {
         InstallLabelDocTemplate();
+        // no Tip of the Day window at the end of the start-up
+        velk::SettingsStore::Instance().WriteInt("Tip", "StartUp", 1);
         return theApp.InitInstance(args, show);
     }
     size_t LabelCount() const { return theApp.m_labelDocuments.Items().size(); }
