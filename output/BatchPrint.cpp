@@ -36,24 +36,36 @@ void EndBatch(CVelkDoc& first, CPrinterPort& port, PrintProgressWindow& window)
     GetPrintCommandUi().UpdateMainWindow();
 }
 
+// The start of a batch in the download mode given: the job framing on the
+// first label document, then every open label joins the job. No window
+// when nothing is open or the frame refused (it said why).
+std::unique_ptr<PrintProgressWindow> BeginBatch(int downloadMode, CPrinterPort& port, std::vector<CVelkDoc*>& docs,
+                                                int& copies)
+{
+    if (!PrintJobGuard::RefuseWhileRunning())
+        return nullptr;
+    theApp.m_bDownloadMode = downloadMode;
+    docs = LabelDocuments();
+    if (docs.empty())
+        return nullptr;
+    copies = 1;
+    std::unique_ptr<PrintProgressWindow> window = docs.front()->BeginPrintJob(&port, &copies, !downloadMode, false);
+    if (window)
+        for (CVelkDoc* doc : docs)
+            JoinPrintJob(port, *doc);
+    return window;
+}
+
 } // namespace
 
 void PrintAllDocuments(int order)
 {
-    if (!PrintJobGuard::RefuseWhileRunning())
-        return;
-    theApp.m_bDownloadMode = 0;
     auto port = std::make_unique<CPrinterPort>();
-    std::vector<CVelkDoc*> docs = LabelDocuments();
-    if (docs.empty())
-        return;
-    CVelkDoc& first = *docs.front();
+    std::vector<CVelkDoc*> docs;
     int copies = 1;
-    std::unique_ptr<PrintProgressWindow> window = first.BeginPrintJob(port.get(), &copies, true, false);
+    std::unique_ptr<PrintProgressWindow> window = BeginBatch(0, *port, docs, copies);
     if (!window)
         return;
-    for (CVelkDoc* doc : docs)
-        JoinPrintJob(*port, *doc);
     if (order == PRINT_ALL_ALTERNATE) {
         for (int pass = copies; pass >= 1 && !port->Failed(); --pass) {
             for (CVelkDoc* doc : docs) {
@@ -80,25 +92,17 @@ void PrintAllDocuments(int order)
             doc->SendLabel(port.get(), copies, false, nullptr);
         }
     }
-    EndBatch(first, *port, *window);
+    EndBatch(*docs.front(), *port, *window);
 }
 
 void DownloadAllDocuments(int what)
 {
-    if (!PrintJobGuard::RefuseWhileRunning())
-        return;
-    theApp.m_bDownloadMode = 1;
     auto port = std::make_unique<CPrinterPort>();
-    std::vector<CVelkDoc*> docs = LabelDocuments();
-    if (docs.empty())
-        return;
-    CVelkDoc& first = *docs.front();
+    std::vector<CVelkDoc*> docs;
     int copies = 1;
-    std::unique_ptr<PrintProgressWindow> window = first.BeginPrintJob(port.get(), &copies, false, false);
+    std::unique_ptr<PrintProgressWindow> window = BeginBatch(1, *port, docs, copies);
     if (!window)
         return;
-    for (CVelkDoc* doc : docs)
-        JoinPrintJob(*port, *doc);
     theApp.m_nNextDownloadNumber = 0;
     theApp.m_nDownloadObjectCounter = 0;
     for (CVelkDoc* doc : docs) {
@@ -115,7 +119,7 @@ void DownloadAllDocuments(int what)
         theApp.m_nNextDownloadNumber = theApp.m_nDownloadNumber;
         WaitMilliseconds(kDownloadAllPauseMs);
     }
-    EndBatch(first, *port, *window);
+    EndBatch(*docs.front(), *port, *window);
 }
 
 void InstallBatchPrintCommands()

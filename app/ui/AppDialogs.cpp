@@ -573,63 +573,45 @@ bool BrowseForFolder(QWidget* owner, const char* startFolder, char* buffer, int 
 
 // ---------------------------------------------------------------- Print All, Download
 
-namespace {
-QButtonGroup* RadioGroup(QDialog* dlg, QVBoxLayout* layout, std::initializer_list<const char*> texts)
+CRadioChoiceDlg::CRadioChoiceDlg(QWidget* parent, int id, const char* caption,
+                                 std::initializer_list<const char*> choices, int& value)
+    : QDialog(parent), m_value(value)
 {
-    auto* group = new QButtonGroup(dlg);
-    int id = 0;
-    for (const char* t : texts) {
-        auto* r = new QRadioButton(QString::fromLatin1(t), dlg);
-        r->setObjectName(QString::number(120 + id));
-        group->addButton(r, id++);
+    setObjectName(QString::number(id));
+    setWindowTitle(QString::fromLatin1(caption));
+    auto* layout = new QVBoxLayout(this);
+    m_group = new QButtonGroup(this);
+    int n = 0;
+    for (const char* t : choices) {
+        auto* r = new QRadioButton(QString::fromLatin1(t), this);
+        r->setObjectName(QString::number(120 + n));
+        m_group->addButton(r, n++);
         layout->addWidget(r);
     }
-    return group;
-}
-} // namespace
-
-CPrintAllDlg::CPrintAllDlg(QWidget* parent) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("516"));
-    setWindowTitle(QStringLiteral("Print All"));
-    auto* layout = new QVBoxLayout(this);
-    m_group = RadioGroup(this, layout, {"Sequential (AAA..BBB..CCC..)", "Alternate (ABCABCABC...)"});
     layout->addWidget(OkCancel(this));
 }
 
-void CPrintAllDlg::showEvent(QShowEvent* event)
+void CRadioChoiceDlg::showEvent(QShowEvent* event)
 {
-    if (QAbstractButton* b = m_group->button(m_nOrder))
+    if (QAbstractButton* b = m_group->button(m_value))
         b->setChecked(true);
     QDialog::showEvent(event);
 }
 
-void CPrintAllDlg::accept()
+void CRadioChoiceDlg::accept()
 {
-    m_nOrder = m_group->checkedId();
+    m_value = m_group->checkedId();
     QDialog::accept();
 }
 
-CDownloadAllDlg::CDownloadAllDlg(QWidget* parent) : QDialog(parent)
+CPrintAllDlg::CPrintAllDlg(QWidget* parent)
+    : CRadioChoiceDlg(parent, 516, "Print All", {"Sequential (AAA..BBB..CCC..)", "Alternate (ABCABCABC...)"}, m_nOrder)
 {
-    setObjectName(QStringLiteral("526"));
-    setWindowTitle(QStringLiteral("Download to printer"));
-    auto* layout = new QVBoxLayout(this);
-    m_group = RadioGroup(this, layout, {"All opened formats", "Text and logos only"});
-    layout->addWidget(OkCancel(this));
 }
 
-void CDownloadAllDlg::showEvent(QShowEvent* event)
+CDownloadAllDlg::CDownloadAllDlg(QWidget* parent)
+    : CRadioChoiceDlg(parent, 526, "Download to printer", {"All opened formats", "Text and logos only"}, m_nWhat)
 {
-    if (QAbstractButton* b = m_group->button(m_nWhat))
-        b->setChecked(true);
-    QDialog::showEvent(event);
-}
-
-void CDownloadAllDlg::accept()
-{
-    m_nWhat = m_group->checkedId();
-    QDialog::accept();
 }
 
 // ---------------------------------------------------------------- Preferences

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 class QButtonGroup;
@@ -132,33 +133,37 @@ bool BrowseForFolder(QWidget* owner, const char* startFolder, char* buffer, int 
 using FolderChooser = std::function<std::string(QWidget* owner, const std::string& start)>;
 void SetFolderChooser(FolderChooser chooser);
 
+// A dialog of one radio group at control 120, bound to one int (the
+// index of the chosen button, -1 for none).
+class CRadioChoiceDlg : public QDialog {
+    Q_OBJECT
+public:
+    QButtonGroup* Group() const { return m_group; }
+    void accept() override;
+protected:
+    CRadioChoiceDlg(QWidget* parent, int id, const char* caption, std::initializer_list<const char*> choices,
+                    int& value);
+    void showEvent(QShowEvent* event) override;
+private:
+    QButtonGroup* m_group = nullptr;
+    int& m_value;
+};
+
 // "Print All" (dialog 516): m_nOrder 0 Sequential, 1 Alternate.
-class CPrintAllDlg : public QDialog {
+class CPrintAllDlg : public CRadioChoiceDlg {
     Q_OBJECT
 public:
     explicit CPrintAllDlg(QWidget* parent = nullptr);
     int m_nOrder = -1;
-    QButtonGroup* Group() const { return m_group; }
-    void accept() override;
-protected:
-    void showEvent(QShowEvent* event) override;
-private:
-    QButtonGroup* m_group = nullptr;
 };
 
 // "Download to printer" (dialog 526): m_nWhat 0 all formats, 1 text and
 // logos only.
-class CDownloadAllDlg : public QDialog {
+class CDownloadAllDlg : public CRadioChoiceDlg {
     Q_OBJECT
 public:
     explicit CDownloadAllDlg(QWidget* parent = nullptr);
     int m_nWhat = -1;
-    QButtonGroup* Group() const { return m_group; }
-    void accept() override;
-protected:
-    void showEvent(QShowEvent* event) override;
-private:
-    QButtonGroup* m_group = nullptr;
 };
 
 // "Preferences" (dialog 171).
