@@ -658,6 +658,16 @@ TEST_F(Commands, FileOpenOpensEverySelectedFileAndRecentFilesDropFailures)
         return true;
     });
     theApp.m_general.DocumentoSingolo = 1;
+    // a modified label: Cancel at its save prompt opens nothing
+    velk::Document* modified = theApp.m_pDocManager->OnFileNew(nullptr);
+    modified->SetModifiedFlag(true);
+    messages.answers = {velk::IDCANCEL};
+    theApp.OnFileOpen();
+    EXPECT_EQ(messages.Ids(), std::vector<int>{IDP_ASK_TO_SAVE});
+    ASSERT_EQ(Labels(), 1u);
+    EXPECT_TRUE(theApp.m_labelDocuments.Items()[0]->IsModified());
+    // No: it is closed unsaved, and the chosen files open
+    messages.answers = {velk::IDNO};
     theApp.OnFileOpen();
     EXPECT_EQ(startFolder, folder);
     ASSERT_EQ(Labels(), 2u);   // one label at a time still opens every file chosen
