@@ -39,8 +39,8 @@ void EndBatch(CVelkDoc& first, CPrinterPort& port, PrintProgressWindow& window)
 // The start of a batch in the download mode given: the job framing on the
 // first label document, then every open label joins the job. No window
 // when nothing is open or the frame refused (it said why).
-std::unique_ptr<PrintProgressWindow> BeginBatch(int downloadMode, CPrinterPort& port, std::vector<CVelkDoc*>& docs,
-                                                int& copies)
+std::unique_ptr<PrintProgressWindow> BeginBatch(int downloadMode, bool composes, CPrinterPort& port,
+                                                std::vector<CVelkDoc*>& docs, int& copies)
 {
     if (!PrintJobGuard::RefuseWhileRunning())
         return nullptr;
@@ -49,7 +49,9 @@ std::unique_ptr<PrintProgressWindow> BeginBatch(int downloadMode, CPrinterPort& 
     if (docs.empty())
         return nullptr;
     copies = 1;
-    std::unique_ptr<PrintProgressWindow> window = docs.front()->BeginPrintJob(&port, &copies, !downloadMode, false);
+    std::unique_ptr<PrintProgressWindow> window = composes
+                                                      ? docs.front()->BeginPrintJob(&port, &copies, !downloadMode, false)
+                                                      : BeginJobWithoutComposer(*docs.front(), port, copies);
     if (window)
         for (CVelkDoc* doc : docs)
             JoinPrintJob(port, *doc);
@@ -63,7 +65,7 @@ void PrintAllDocuments(int order)
     auto port = std::make_unique<CPrinterPort>();
     std::vector<CVelkDoc*> docs;
     int copies = 1;
-    std::unique_ptr<PrintProgressWindow> window = BeginBatch(0, *port, docs, copies);
+    std::unique_ptr<PrintProgressWindow> window = BeginBatch(0, true, *port, docs, copies);
     if (!window)
         return;
     if (order == PRINT_ALL_ALTERNATE) {
@@ -100,7 +102,7 @@ void DownloadAllDocuments(int what)
     auto port = std::make_unique<CPrinterPort>();
     std::vector<CVelkDoc*> docs;
     int copies = 1;
-    std::unique_ptr<PrintProgressWindow> window = BeginBatch(1, *port, docs, copies);
+    std::unique_ptr<PrintProgressWindow> window = BeginBatch(1, what != DOWNLOAD_TEXT_AND_LOGOS, *port, docs, copies);
     if (!window)
         return;
     theApp.m_nNextDownloadNumber = 0;

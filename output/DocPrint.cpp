@@ -90,8 +90,13 @@ bool EnterJob(CPrinterPort& port, CVelkDoc& doc)
 // A job whose composer part is not built yet: its message, and true.
 // withoutPhase: the job never reaches the variable-data phase (a Push
 // Button Emulation, or a keypad capture, whose values the keypad asks for).
+// Set while a job that composes nothing (texts and logos only) begins.
+bool g_beginningWithoutComposer = false;
+
 bool RefusesUnbuiltJob(CVelkDoc& doc, bool withoutPhase)
 {
+    if (g_beginningWithoutComposer)
+        return false;
     const int model = theApp.m_printer.Model;
     switch (JobComposerFor(model, theApp.m_general.StileStampa != 0)) {
     case JobComposerKind::Indexed:
@@ -174,6 +179,14 @@ std::string PrintingLabelsText(uint64_t count)
     if (text.size() > kCountTextMax)
         text.resize(kCountTextMax);
     return text;
+}
+
+std::unique_ptr<PrintProgressWindow> BeginJobWithoutComposer(CVelkDoc& doc, CPrinterPort& port, int& copies)
+{
+    g_beginningWithoutComposer = true;
+    std::unique_ptr<PrintProgressWindow> window = doc.BeginPrintJob(&port, &copies, false, false);
+    g_beginningWithoutComposer = false;
+    return window;
 }
 
 void JoinPrintJob(CPrinterPort& port, CVelkDoc& doc)

@@ -36,6 +36,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CVelkDoc;
@@ -74,9 +75,14 @@ bool LabelNeedsVariablePhase(CVelkDoc& doc, int modelCode);
 // String 26 "Printing %lu labels ..." with the count, at most 80 characters.
 std::string PrintingLabelsText(uint64_t count);
 
+// BeginPrintJob (copies not asked) for a job that composes no label, only
+// DownloadTextAndLogos: it is not refused for a composer not built yet.
+class CPrinterPort;
+class PrintProgressWindow;
+std::unique_ptr<PrintProgressWindow> BeginJobWithoutComposer(CVelkDoc& doc, CPrinterPort& port, int& copies);
+
 // Makes the document part of the port's running job (nothing when the port
 // holds no job): it refuses to close until the job ends.
-class CPrinterPort;
 void JoinPrintJob(CPrinterPort& port, CVelkDoc& doc);
 
 // True while a running job prints the document. The label window asks

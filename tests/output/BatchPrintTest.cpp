@@ -207,23 +207,28 @@ TEST_F(Batch, TextAndLogosAreFramedOnlyOnNewProtocolModels)
 {
     struct Case {
         int model;
+        int stileStampa;   // no composer runs: not needed on new-protocol models
         std::vector<std::string> lines;
     };
+    const std::vector<std::string> framed = {"?A0&1", "#img A", "?A1&0", "#data A",
+                                             "?A0&1", "#img B", "?A1&0", "#data B"};
     const Case cases[] = {
-        {9, {"#img A", "#data A", "#img B", "#data B"}},
-        {16, {"#img A", "#data A", "#img B", "#data B"}},
-        {12, {"?A0&1", "#img A", "?A1&0", "#data A", "?A0&1", "#img B", "?A1&0", "#data B"}},
-        {22, {"?A0&1", "#img A", "?A1&0", "#data A", "?A0&1", "#img B", "?A1&0", "#data B"}},
+        {9, 0, {"#img A", "#data A", "#img B", "#data B"}},
+        {16, 0, {"#img A", "#data A", "#img B", "#data B"}},
+        {12, 0, framed},
+        {22, 1, framed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
         docs.clear();
         theApp.m_printer.Model = c.model;
         theApp.SavePrinterSettings("Printer");
-        theApp.m_general.StileStampa = 1;   // new-protocol models print with the full composer
+        theApp.m_general.StileStampa = c.stileStampa;
         AddLabel("A");
         AddLabel("B");
+        ScopedMessageRecorder messages;
         DownloadAllDocuments(DOWNLOAD_TEXT_AND_LOGOS);
+        EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text;
         EXPECT_EQ(JobLines(Output()), c.lines);
     }
 }
