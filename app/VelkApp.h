@@ -218,10 +218,26 @@ public:
     // changes nothing and is returned.
     unsigned SetToolCursor(unsigned id);
 
-    // Commands of the application that start-up uses.
+    // ==== the application's commands (app/ui/AppCommandHandlers.cpp) ====
     void OnFileNew();
+    void OnFileOpen();
+    // Recent file i (0..3), command 57616 + i.
+    void OnFileMru(int index);
+    void OnPrintAll();
+    void OnDownloadAll();
+    void OnPrinterSetup();
+    void OnPreferences();
+    void OnDefaultDirectories();
+    void OnIoSignalsTest();
+    void OnAddonFontsDownload();
+    void OnDataTables();
+    void OnTipOfTheDay();
     void OnAppAbout();
+    // The last step of the start-up: the Tip of the Day, unless the command
+    // line holds an embedding or automation switch.
     void ShowTipAtStartup();
+    // The program's arguments given to InitInstance.
+    std::vector<std::string> m_commandLine;
 
     // The main window and the document templates, from InitInstance to
     // ExitInstance.

@@ -1,4 +1,5 @@
 // The program's entry point.
+#include "app/AppCommands.h"
 #include "app/VelkApp.h"
 #include "app/ui/MainFrame.h"
 #include "app/WindowPlacement.h"
@@ -10,10 +11,12 @@
 #include "label/Box.h"
 #include "label/ui/PictureDialogs.h"
 #include "label/ui/ShapeDialogs.h"
+#include "output/BatchPrint.h"
 #include "output/ui/PrintDialogs.h"
 #include "output/ui/VariableDialogs.h"
 #include "port/ui/ProgressWindows.h"
 #include "platform/ui/QtServices.h"
+#include "setup/ui/PrinterSheet.h"
 #include "setup/ui/SetupCommands.h"
 
 #include <QApplication>
@@ -38,6 +41,10 @@ int main(int argc, char** argv)
     InstallLabelDocTemplate();
     // The printer setup's label window commands (communication terminal).
     RegisterSetupCommands();
+    // The application's commands that the libraries above it carry out:
+    // Print All and Download all, and the printer setup sheet.
+    InstallBatchPrintCommands();
+    GetAppCommandHooks().printerSetup = [] { return velk::setup::OnPrinterSetup(theApp.m_pMainWnd); };
     // The label window's "&Keypad" menu and the keypad dialogs.
     RegisterKeypadCommands();
     InstallQtKeypadUi(nullptr);

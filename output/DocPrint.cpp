@@ -2,6 +2,7 @@
 // Download commands.
 #include "output/DocPrint.h"
 
+#include "app/AppCommands.h"
 #include "app/PrinterModels.h"
 #include "app/VelkApp.h"
 #include "label/LabelGeometry.h"
@@ -88,20 +89,6 @@ bool EnterJob(CPrinterPort& port, CVelkDoc& doc)
 
 } // namespace
 
-std::string PrintingLabelsText(int copies)
-{
-    std::string format = velk::LoadString(IDS_PRINTING_LABELS);
-    std::string text;
-    size_t at = format.find("%lu");
-    if (at == std::string::npos)
-        text = format;
-    else
-        text = format.substr(0, at) + velk::FormatC("%lu", static_cast<unsigned long>(copies)) + format.substr(at + 3);
-    if (text.size() > kCountTextMax)
-        text.resize(kCountTextMax);
-    return text;
-}
-
 bool OpenJobPort(CPrinterPort& port, const CVelkDoc& doc)
 {
     const PortOpenParams params = PortParamsForJob(theApp, doc.GetPathName(), doc.GetTitle());
@@ -158,6 +145,20 @@ bool LabelNeedsVariablePhase(CVelkDoc& doc, int modelCode)
             return true;
     }
     return false;
+}
+
+std::string PrintingLabelsText(uint64_t count)
+{
+    std::string text = FillUnsignedPlaceholder(velk::LoadString(IDS_PRINTING_LABELS), count);
+    if (text.size() > kCountTextMax)
+        text.resize(kCountTextMax);
+    return text;
+}
+
+void JoinPrintJob(CPrinterPort& port, CVelkDoc& doc)
+{
+    if (port.Job().Held())
+        JoinJob(port.Job(), doc);
 }
 
 bool IsDocumentPrinting(const CVelkDoc& doc) { return PrintJobGuard::IsJobDocument(&doc); }

@@ -23,19 +23,13 @@
 // print or download is refused with string 123, and the documents the job
 // prints refuse to close (their m_bReady is 0 and IsDocumentPrinting says so).
 //
-// A job that would need a composer part not built yet is refused by
-// BeginPrintJob with a message, after the Print dialog (which may change the
-// printer) and before the port opens, so nothing reaches the printer: a
-// label printed on a new-protocol model without "StileStampa" (indexed-field
-// printing), and a print of a label with fields the variable-data phase
-// fills while that phase is not installed (ComposerServices).
-//
 // A job whose channel fails part-way (the printer closed the connection, a
 // write failed, the printer took no data for kPrintJobStallLimitMs) writes
 // nothing more; EndPrintJob tells the user why and ends it as usual.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CPrinterPort;
@@ -69,15 +63,18 @@ JobComposerKind JobComposerFor(int modelCode, bool stileStampa);
 // or barcode, or a printable expiry date outside models 1 and 2.
 bool LabelNeedsVariablePhase(CVelkDoc& doc, int modelCode);
 
-// String 26 "Printing %lu labels ..." with the count put in its place (at
-// most 80 characters).
-std::string PrintingLabelsText(int copies);
+// String 26 "Printing %lu labels ..." with the count, at most 80 characters.
+std::string PrintingLabelsText(uint64_t count);
 // Opens the port with the active profile and the label's path and title;
 // false after the port's message (or the unknown-port message).
 bool OpenJobPort(CPrinterPort& port, const CVelkDoc& doc);
 // Print (the Print dialog, the progress window showing caption, the job)
 // and Push Button Emulation; refused with string 123 while a job runs.
 void PrintWithDialog(CVelkDoc& doc, bool pushButton, const std::string& caption);
+
+// Makes the document part of the port's running job (nothing when the port
+// holds no job): it refuses to close until the job ends.
+void JoinPrintJob(CPrinterPort& port, CVelkDoc& doc);
 
 // True while a running job prints the document. The label window asks
 // before it closes the document.

@@ -1,5 +1,6 @@
 #include "app/ui/MainFrame.h"
 
+#include "app/ui/AppCommandHandlers.h"
 #include "app/ui/CommandIcons.h"
 #include "app/ui/DocTemplate.h"
 #include "app/ui/LabelWindows.h"
@@ -261,7 +262,7 @@ void CMainFrame::BuildMenus()
     SetCommandHandler(ID_WINDOW_TILE_VERT, [this] { OnTile(Qt::Vertical); });
     SetCommandHandler(ID_APP_EXIT, [this] { close(); });
     SetCommandHandler(ID_APP_ABOUT, [] { theApp.OnAppAbout(); });
-    SetCommandHandler(ID_FILE_NEW, [] { theApp.OnFileNew(); });
+    AddApplicationCommands(*this, *m_fileMenu, m_recentSeparator, *bar, window->menuAction());
 }
 
 void CMainFrame::BuildStandardBar()
@@ -325,6 +326,7 @@ void CMainFrame::UpdateCommandStates()
         a->setChecked(m_wndLayoutBar->isVisible());
     if (QAction* a = Action(ID_VIEW_STATUS_BAR))
         a->setChecked(statusBar()->isVisible());
+    UpdateApplicationCommandStates(*this);
 }
 
 void CMainFrame::UpdateTitle()

@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPalette>
 #include <QTimer>
@@ -147,6 +146,7 @@ bool CVelkApp::InitInstance(const std::vector<std::string>& args, int showComman
     }
     m_pMainWnd = frame;
 
+    m_commandLine = args;
     const StartupCommand cmd = ClassifyCommandLine(args);
     // 13. The printing console as the main window; the program ends when it
     // closes.
@@ -254,30 +254,4 @@ unsigned CVelkApp::SetToolCursor(unsigned id)
     if (QWidget* w = QApplication::widgetAt(QCursor::pos()))
         w->setCursor(cursor);
     return previous;
-}
-
-void CVelkApp::OnFileNew()
-{
-    if (!m_pDocManager)
-        return;
-    // one label at a time: the open documents are offered for saving and
-    // closed first; Cancel stops the command
-    if (m_general.DocumentoSingolo) {
-        if (!m_pDocManager->SaveAllModified())
-            return;
-        m_pDocManager->CloseAllDocuments();
-    }
-    m_pDocManager->OnFileNew(m_pMainWnd ? m_pMainWnd->MdiArea() : nullptr);
-}
-
-void CVelkApp::OnAppAbout()
-{
-    QMessageBox::about(m_pMainWnd, QStringLiteral("About Velk"),
-                       QStringLiteral("VELK - 32 bit -meant for Corvane printers\nRel 4.10B"));
-}
-
-void CVelkApp::ShowTipAtStartup()
-{
-    // The Tip of the Day step; its window and the "Tip" settings come with
-    // the tips.
 }

@@ -74,6 +74,8 @@ protected:
     {
         InstallLabelDocTemplate();
         InstallAutomation();
+        // no Tip of the Day window at the end of the start-up
+        velk::SettingsStore::Instance().WriteInt("Tip", "StartUp", 1);
         return theApp.InitInstance(args, show);
     }
     size_t LabelCount() const { return theApp.m_labelDocuments.Items().size(); }

@@ -98,6 +98,8 @@ protected:
         UsePrinter(9, "FILE");
         InstallLabelDocTemplate();
         InstallAutomation();
+        // no Tip of the Day window at the end of the start-up
+        velk::SettingsStore::Instance().WriteInt("Tip", "StartUp", 1);
         ASSERT_TRUE(theApp.InitInstance({"-e"}, SW_SHOWNORMAL));
         messages.shown.clear();
     }
@@ -402,6 +404,7 @@ TEST(DdeProgramStart, ARuntimeFolderOpenToOthersFailsTheServiceWithItsMessage)
     ::chmod(open.c_str(), 0755);
     ::setenv("XDG_RUNTIME_DIR", open.c_str(), 1);
     ScopedMessageRecorder messages;
+    velk::SettingsStore::Instance().WriteInt("Tip", "StartUp", 1);
     EXPECT_TRUE(theApp.InitInstance({"-e"}, SW_SHOWNORMAL)) << "the program runs on without the service";
     ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     ASSERT_EQ(messages.shown.size(), 1u);

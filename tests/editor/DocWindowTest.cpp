@@ -123,6 +123,8 @@ protected:
     bool Start(std::vector<std::string> args = {})
     {
         InstallLabelDocTemplate();
+        // no Tip of the Day window at the end of the start-up
+        velk::SettingsStore::Instance().WriteInt("Tip", "StartUp", 1);
         return theApp.InitInstance(args, SW_SHOWNORMAL);
     }
     size_t LabelCount() const { return theApp.m_labelDocuments.Items().size(); }

@@ -11,6 +11,7 @@
 #include "label/ObjectArchive.h"
 #include "label/VelkDoc.h"
 #include "platform/ui/QPainterCanvas.h"
+#include "platform/SettingsStore.h"
 #include "tests/support/TestKit.h"
 
 #include <QApplication>
@@ -78,6 +79,8 @@ protected:
         m_class = std::make_unique<ScopedVelClass>(info);
         CViewMark::s_class = m_class->Info();
         InstallLabelDocTemplate();
+        // no Tip of the Day window at the end of the start-up
+        velk::SettingsStore::Instance().WriteInt("Tip", "StartUp", 1);
         ASSERT_TRUE(theApp.InitInstance({}, SW_SHOWNORMAL));
         theApp.m_pMainWnd->resize(1100, 800);
         Area()->currentSubWindow()->showMaximized();

@@ -275,6 +275,8 @@ QMenu* SubMenu(QList<QAction*> actions, const QString& title)
 TEST_F(KeypadMenu, TheLabelWindowHasTheKeypadMenu)
 {
     InstallLabelDocTemplate();
+    // no Tip of the Day window at the end of the start-up
+    velk::SettingsStore::Instance().WriteInt("Tip", "StartUp", 1);
     ASSERT_TRUE(theApp.InitInstance({}, SW_SHOWNORMAL));
     CMainFrame* frame = theApp.m_pMainWnd;
     QMenu* keypad = SubMenu(frame->menuBar()->actions(), "&Keypad");

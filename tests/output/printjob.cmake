@@ -1,5 +1,6 @@
 velk_test(output_print_tests
   SOURCES
+    BatchPrintTest.cpp
     DocPrintTest.cpp
     PrintLabelDlgTest.cpp
   DEPS output velk_fakeprinter

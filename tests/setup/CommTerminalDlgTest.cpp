@@ -323,6 +323,8 @@ TEST(SetupCommands, TheLabelWindowRunsTheTerminalModallyOnCtrlT)
     velk::ScopedMessageRecorder messages;
     RegisterSetupCommands();
     InstallLabelDocTemplate();
+    // no Tip of the Day window at the end of the start-up
+    velk::SettingsStore::Instance().WriteInt("Tip", "StartUp", 1);
     ASSERT_TRUE(theApp.InitInstance({}, SW_SHOWNORMAL));   // opens a new label
     CMainFrame* frame = theApp.m_pMainWnd;
     ASSERT_NE(frame, nullptr);
