@@ -6,6 +6,8 @@
 #include "platform/MessageService.h"
 #include "platform/ui/QtText.h"
 #include "platform/StringTable.h"
+#include "app/VelkApp.h"
+#include "setup/PrinterActions.h"
 #include "setup/SetupActions.h"
 #include "setup/SetupRules.h"
 #include "setup/ui/PrinterSerialDlg.h"
@@ -430,12 +432,55 @@ std::pair<int, int> CPrSetupModel::GetHeadLimits()
     return HeadLimits(Model);
 }
 
+namespace {
+
+// The wait cursor of an action.
+class ActionCursor : public PrinterActionUi {
+public:
+    ~ActionCursor() override { EndWait(); }
+    void BeginWait() override
+    {
+        if (!m_on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_on = true;
+    }
+    void RestoreWait() override
+    {
+        if (m_on)
+            QApplication::changeOverrideCursor(Qt::WaitCursor);
+    }
+    void EndWait() override
+    {
+        if (m_on)
+            QApplication::restoreOverrideCursor();
+        m_on = false;
+    }
+
+private:
+    bool m_on = false;
+};
+
+} // namespace
+
 void CPrSetupModel::RunPrinterAction(int action)
 {
-    // The maintenance actions (test print, clock, status, reset, restart,
-    // firmware setup, a command) are not in this version.
-    (void)action;
-    velk::MessageBoxId(IDS_ACTION_NOT_AVAILABLE, velk::MB_OK | velk::MB_ICONINFORMATION);
+    CPrinter_sheet* sheet = Sheet();
+    if (!sheet || !TakeValues() || !sheet->ComPage().TakeValues())
+        return;
+    PrinterActionInput in;
+    in.pageModelCode = velk::ModelCodeForListIndex(ModelLISTA);
+    in.storedModelCode = theApp.m_printer.Model;
+    in.com = sheet->ComPage();
+    in.yOffset = OffsetAdj;
+    in.clockFormat = RTC_Mode;
+    CPrSetupStatus& status = sheet->StatusPage();
+    in.command = FromQString(status.Edit(119)->text());
+    StatusFields fields;
+    ActionCursor cursor;
+    velk::setup::RunPrinterAction(static_cast<unsigned>(action), in, fields, &cursor);
+    for (const auto& [id, text] : fields)
+        if (QLineEdit* edit = status.Edit(id))
+            edit->setText(ToQString(text));
 }
 
 // ================================================= Communication port page
