@@ -5,3 +5,10 @@ velk_test(setup_action_tests
     PrinterActionsTest.cpp
   DEPS setup velk_fakeprinter
 )
+# The additional fonts page on the offscreen platform.
+velk_test(setup_fonts_ui_tests GUI
+  SOURCES
+    FontsPageTest.cpp
+  DEPS setup_ui
+)
+add_dependencies(setup_fonts_ui_tests velk_res)
