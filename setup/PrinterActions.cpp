@@ -59,13 +59,6 @@ std::string TakeUpToCr(std::string& text, size_t skip, bool whole)
     return field;
 }
 
-// The receive buffer of a serial line is emptied; what waits to go stays.
-void PurgeReceived(CPrinterPort& port)
-{
-    if (port.Kind() == PORT_COM || port.Kind() == PORT_LPT)
-        ::tcflush(port.GetHandle(), TCIFLUSH);
-}
-
 class StatusRequest {
 public:
     StatusRequest(CPrinterPort& port, const PrinterActionInput& in, StatusFields& fields, PrinterActionUi* ui,
@@ -172,17 +165,7 @@ bool StatusRequest::Tcp()
         WaitMilliseconds(kStatusPauseMs);
     }
     m_port.FlushSocket();
-    // Up to 4 s for the answer, without pumping: only the socket's input is
-    // taken.
-    const int64_t minimum = newProtocol ? kTcpNewMinimum : kTcpOldMinimum;
-    Clock& clock = GetClock();
-    const uint32_t start = clock.TickCount();
-    while (socket->ReceivedCount() < minimum && (clock.TickCount() - start) / 1000 <= 3 && socket->IsOpen()) {
-        socket->OnReceive();
-        if (socket->ReceivedCount() < minimum)
-            clock.SleepMs(1);
-    }
-    if (socket->ReceivedCount() < minimum)
+    if (!WaitForSocketAnswer(m_port, newProtocol ? kTcpNewMinimum : kTcpOldMinimum))
         return false;
     MessageBoxId(IDS_STATUS_RECEIVED, MB_OK);
     // What arrived while the box was open.
@@ -193,6 +176,28 @@ bool StatusRequest::Tcp()
 }
 
 } // namespace
+
+void PurgeReceived(CPrinterPort& port)
+{
+    // What waits to go stays.
+    if (port.Kind() == PORT_COM || port.Kind() == PORT_LPT)
+        ::tcflush(port.GetHandle(), TCIFLUSH);
+}
+
+bool WaitForSocketAnswer(CPrinterPort& port, int64_t minimum)
+{
+    CPortSocket* socket = port.GetSocket();
+    if (!socket)
+        return false;
+    Clock& clock = GetClock();
+    const uint32_t start = clock.TickCount();
+    while (socket->ReceivedCount() < minimum && (clock.TickCount() - start) / 1000 <= 3 && socket->IsOpen()) {
+        socket->OnReceive();
+        if (socket->ReceivedCount() < minimum)
+            clock.SleepMs(1);
+    }
+    return socket->ReceivedCount() >= minimum;
+}
 
 PortOpenParams PortParamsFromComPage(const ComPageValues& page)
 {
@@ -389,6 +394,11 @@ ActionResult RunPrinterAction(unsigned action, const PrinterActionInput& in, Sta
 
     if (ui)
         ui->EndWait();
+    return EndExchange(port, answered);
+}
+
+ActionResult EndExchange(CPrinterPort& port, bool answered)
+{
     if (!answered && !port.Failed()) {
         // The request stops at the silence; nothing more goes.
         port.Purge();

@@ -15,6 +15,7 @@
 #include <vector>
 
 struct PortOpenParams;
+class CPrinterPort;
 
 namespace velk::setup {
 
@@ -80,6 +81,16 @@ ActionResult RunPrinterAction(unsigned action, const PrinterActionInput& in, Sta
 // The channel of the sheet's actions: the page's values, event mask 1,
 // buffer 512, no file.
 PortOpenParams PortParamsFromComPage(const ComPageValues& page);
+
+// Shared with the I/O signal test: empties a serial line's receive buffer;
+// waits up to 4 s (without pumping, taking the socket's input) until at
+// least `minimum` bytes have arrived on a TCP/IP channel, true when they did.
+void PurgeReceived(CPrinterPort& port);
+// The end of an exchange: a request without answer purges and closes the
+// port and says so; otherwise the output drains and the port closes, a
+// failure on the way told.
+ActionResult EndExchange(CPrinterPort& port, bool answered);
+bool WaitForSocketAnswer(CPrinterPort& port, int64_t minimum);
 
 // ---- the pieces, for the tests ----
 
