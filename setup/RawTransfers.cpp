@@ -120,7 +120,7 @@ public:
         const uint32_t start = clock.TickCount();
         while (static_cast<int>((clock.TickCount() - start) / 1000) < seconds && !Stopped()) {
             PumpMessages();
-            clock.SleepMs(1);
+            clock.SleepMs(10);
         }
     }
 

@@ -6,6 +6,7 @@
 #include "platform/MessageService.h"
 #include "setup/PrinterActions.h"
 #include "tests/port/PortTestSupport.h"
+#include "tests/setup/PacedClock.h"
 #include "tests/support/FakePrinter.h"
 #include "tests/support/TestKit.h"
 
@@ -18,20 +19,6 @@ using namespace velk::setup;
 using namespace velk::test;
 
 namespace {
-
-// A fake clock whose sleeps also give the fake printer's thread a moment
-// of real time, so that an answer sent at once is there before the program's
-// read gives up.
-class PacedClock : public FakeClock {
-public:
-    PacedClock() : FakeClock(100000) { SetClock(this); }
-    ~PacedClock() override { SetClock(nullptr); }
-    void SleepMs(int ms) override
-    {
-        ::usleep(40);
-        Advance(static_cast<uint32_t>(ms));
-    }
-};
 
 std::string Byte(int b) { return std::string(1, static_cast<char>(b)); }
 

@@ -3,6 +3,7 @@
 velk_test(setup_action_tests
   SOURCES
     PrinterActionsTest.cpp
+    RawTransfersTest.cpp
   DEPS setup velk_fakeprinter
 )
 # The additional fonts page on the offscreen platform.
