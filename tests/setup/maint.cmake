@@ -13,3 +13,10 @@ velk_test(setup_fonts_ui_tests GUI
   DEPS setup_ui
 )
 add_dependencies(setup_fonts_ui_tests velk_res)
+# The I/O signal test dialog on the offscreen platform with the fake printer.
+velk_test(setup_iotest_ui_tests GUI
+  SOURCES
+    IoTestDlgTest.cpp
+  DEPS setup_ui velk_fakeprinter
+)
+add_dependencies(setup_iotest_ui_tests velk_res)
