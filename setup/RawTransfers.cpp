@@ -34,8 +34,6 @@ constexpr int kFinalWaitMs = 11000;
 constexpr int kBlockPauseMs = 10;
 constexpr uint32_t kReadBackPollMs = 2000;
 
-bool Begins(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
 // The whole file; false when it does not open or cannot be read whole.
 bool ReadWhole(const std::string& path, std::string& bytes)
 {
@@ -266,25 +264,43 @@ void DownloadPack(CVelkApp& app, TransferUi& ui, const char* fileName, bool twoP
     MessageBoxId(twoParts ? IDS_FONTS_STORED : IDS_WAIT_RESTART, MB_OK);
 }
 
-// The active profile saved before a command that lets the user pick a
-// printer, and put back on every way out.
-class ProfileKeeper {
+// The start of a command on a printer the user picks: the job flag, the
+// active profile saved as "Printer_tmp", the picker (which may change the
+// active profile) and the channel. When it goes, the channel is closed and
+// the saved profile is put back as the active one and as "Printer".
+class PickedChannel {
 public:
-    explicit ProfileKeeper(CVelkApp& app) : m_app(app) { m_app.SavePrinterSettings("Printer_tmp"); }
-    ~ProfileKeeper()
+    explicit PickedChannel(CVelkApp& app) : m_app(app) {}
+    ~PickedChannel()
     {
-        m_app.LoadPrinterSettings("Printer_tmp");
-        m_app.SavePrinterSettings("Printer");
+        port.reset();
+        if (m_kept) {
+            m_app.LoadPrinterSettings("Printer_tmp");
+            m_app.SavePrinterSettings("Printer");
+        }
+    }
+    PickedChannel(const PickedChannel&) = delete;
+    PickedChannel& operator=(const PickedChannel&) = delete;
+
+    bool Start(TransferUi& ui)
+    {
+        if (!m_job.Acquire())
+            return false;
+        m_app.SavePrinterSettings("Printer_tmp");
+        m_kept = true;
+        if (!ui.PickPrinter(m_app.m_printer.NomeStampante + "\r\n" + m_app.m_printer.Port))
+            return false;
+        port = OpenChannel(TransferParams(m_app, "fwupgr"));
+        return port != nullptr;
     }
 
-private:
-    CVelkApp& m_app;
-};
+    std::unique_ptr<CPrinterPort> port;
 
-bool PickPrinter(CVelkApp& app, TransferUi& ui)
-{
-    return ui.PickPrinter(app.m_printer.NomeStampante + "\r\n" + app.m_printer.Port);
-}
+private:
+    PrintJobGuard m_job;
+    CVelkApp& m_app;
+    bool m_kept = false;
+};
 
 // One byte of the read-back within 2 s: serial through the port, TCP/IP
 // from the socket's input.
@@ -402,15 +418,10 @@ void DownloadAdditionalFontsOld(CVelkApp& app, TransferUi& ui) { DownloadPack(ap
 
 void OnTransmitFile(CVelkApp& app, TransferUi& ui)
 {
-    PrintJobGuard job;
-    if (!job.Acquire())
+    PickedChannel channel(app);
+    if (!channel.Start(ui))
         return;
-    ProfileKeeper keeper(app);
-    if (!PickPrinter(app, ui))
-        return;
-    std::unique_ptr<CPrinterPort> port = OpenChannel(TransferParams(app, "fwupgr"));
-    if (!port)
-        return;
+    std::unique_ptr<CPrinterPort>& port = channel.port;
     const std::string path = ui.AskTransmitFile();
     if (path.empty())
         return;
@@ -431,19 +442,14 @@ void OnTransmitFile(CVelkApp& app, TransferUi& ui)
 
 void OnReadApplicatorProgramming(CVelkApp& app, TransferUi& ui)
 {
-    if (app.m_printer.Port == "FILE" || Begins(app.m_printer.Port, "LPT")) {
+    if (app.m_printer.Port == "FILE" || app.m_printer.Port.rfind("LPT", 0) == 0) {
         MessageBoxId(IDS_NOT_ON_FILE_OR_LPT, MB_OK);
         return;
     }
-    PrintJobGuard job;
-    if (!job.Acquire())
+    PickedChannel channel(app);
+    if (!channel.Start(ui))
         return;
-    ProfileKeeper keeper(app);
-    if (!PickPrinter(app, ui))
-        return;
-    std::unique_ptr<CPrinterPort> port = OpenChannel(TransferParams(app, "fwupgr"));
-    if (!port)
-        return;
+    std::unique_ptr<CPrinterPort>& port = channel.port;
     const std::string path = ui.AskReadBackFile(app.m_dirs.DirConfig);
     if (path.empty())
         return;

@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -123,11 +122,7 @@ void CIOTestDlg::OnLoadConfiguration()
     if (m_pickFile) {
         path = m_pickFile();
     } else {
-        QFileDialog dialog(this, QString(), velk::ToQString(theApp.m_dirs.DirConfig),
-                           QStringLiteral("Configuration file (*.iod)"));
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            path = velk::FromQString(dialog.selectedFiles().front());
+        path = AskFileName(this, theApp.m_dirs.DirConfig, QStringLiteral("Configuration file (*.iod)"), "iod", false);
     }
     if (!path.empty())
         LoadChannelNames(path);

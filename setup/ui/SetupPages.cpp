@@ -13,6 +13,7 @@
 #include "setup/SetupRules.h"
 #include "setup/ui/PrinterSerialDlg.h"
 #include "setup/ui/PrinterSheet.h"
+#include "setup/ui/TransferCommands.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -21,7 +22,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -1102,20 +1102,7 @@ std::string CPrSetupFontEstesi::PickFile(bool save)
 {
     if (m_pickFile)
         return m_pickFile(save);
-    const QString folder = ToQString(theApp.m_dirs.DirConfig);
-    const QString filter = QStringLiteral("Font configuration (*.vlf)");
-    QFileDialog dialog(this, QString(), folder, filter);
-    dialog.setDefaultSuffix(QStringLiteral("vlf"));
-    if (save) {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-    } else {
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setOption(QFileDialog::ReadOnly);
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return FromQString(dialog.selectedFiles().front());
+    return AskFileName(this, theApp.m_dirs.DirConfig, QStringLiteral("Font configuration (*.vlf)"), "vlf", save);
 }
 
 void CPrSetupFontEstesi::OnLoadSettings()

@@ -40,24 +40,30 @@ public:
 private:
     std::string Ask(const std::string& folder, const QString& filter, const char* suffix, bool save)
     {
-        QFileDialog dialog(m_parent, QString(), ToQString(folder), filter);
-        dialog.setDefaultSuffix(QString::fromLatin1(suffix));
-        if (save) {
-            dialog.setAcceptMode(QFileDialog::AcceptSave);
-            dialog.setFileMode(QFileDialog::AnyFile);
-        } else {
-            dialog.setFileMode(QFileDialog::ExistingFile);
-            dialog.setOption(QFileDialog::ReadOnly);
-        }
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return {};
-        return FromQString(dialog.selectedFiles().front());
+        return AskFileName(m_parent, folder, filter, suffix, save);
     }
 
     QWidget* m_parent;
 };
 
 } // namespace
+
+std::string AskFileName(QWidget* parent, const std::string& folder, const QString& filter, const char* suffix,
+                        bool save)
+{
+    QFileDialog dialog(parent, QString(), ToQString(folder), filter);
+    dialog.setDefaultSuffix(QString::fromLatin1(suffix));
+    if (save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+    } else {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setOption(QFileDialog::ReadOnly);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return FromQString(dialog.selectedFiles().front());
+}
 
 void OnFirmwareUpgrade(QWidget* parent)
 {

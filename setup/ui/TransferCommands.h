@@ -3,9 +3,18 @@
 // dialogs, the printer picker and the wait cursor.
 #pragma once
 
+#include <string>
+
+class QString;
 class QWidget;
 
 namespace velk::setup {
+
+// The file dialog of the setup commands: an existing file to read (the
+// read-only box set) or a file to save (overwrite prompt), starting in
+// folder; "" for Cancel.
+std::string AskFileName(QWidget* parent, const std::string& folder, const QString& filter, const char* suffix,
+                        bool save);
 
 // 32869 "Firmware Upgrade".
 void OnFirmwareUpgrade(QWidget* parent);
