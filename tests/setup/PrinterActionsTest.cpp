@@ -125,12 +125,14 @@ TEST_F(Actions, ClockRestartFirmwareSetupAndCommand)
         {ACTION_SEND_COMMAND, "!1\r\n!2", "!1!2\r\n"},
         {99, "", ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.expected);
-        Serial(12, 12);
-        in.command = c.command;
-        EXPECT_EQ(Run(c.action), ActionResult::Done);
-        EXPECT_EQ(Stream(c.expected), c.expected);
+    for (bool tcp : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.expected << (tcp ? " TCP/IP" : " serial"));
+            tcp ? Tcp(12, 12) : Serial(12, 12);
+            in.command = c.command;
+            EXPECT_EQ(Run(c.action), ActionResult::Done);
+            EXPECT_EQ(Stream(c.expected), c.expected);
+        }
     }
     // Restart: nothing follows the two characters.
     Serial(12, 12);
@@ -152,7 +154,7 @@ TEST_F(Actions, ResetByPageModelCode)
     };
     for (const auto& [code, expected] : cases) {
         SCOPED_TRACE(code);
-        Serial(code, 9);
+        code == 9 ? Tcp(code, 9) : Serial(code, 9);
         const uint32_t start = clock.TickCount();
         EXPECT_EQ(Run(ACTION_RESET), ActionResult::Done);
         EXPECT_EQ(Stream(expected), expected);

@@ -255,6 +255,27 @@ TEST_F(Transfers, StopBeforeTheSecondPartOfThePack)
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(windows.destroyed, 1);
 
+    // STOP in the wait after the first header, and after the second.
+    printer->ClearReceived();
+    windows.positions.clear();
+    windows.looks = 0;
+    windows.stopAfterPositions = 0;
+    windows.stopAfterLooks = 200;
+    DownloadAdditionalFonts(theApp, ui);
+    ::usleep(20000);
+    EXPECT_EQ(printer->Received(), "?Z:&1376256\n");
+    printer->ClearReceived();
+    windows.positions.clear();
+    windows.looks = 0;
+    windows.stopAfterPositions = 2688;
+    windows.stopAfterLooks = 2700;   // past the 26 s wait, within the next 11 s
+    DownloadAdditionalFonts(theApp, ui);
+    EXPECT_EQ(Arrived(expected.size() + 6), expected + "?Z;&1\n");
+    ::usleep(20000);
+    EXPECT_EQ(printer->ReceivedCount(), expected.size() + 6);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(windows.destroyed, 3);
+
     // A missing pack is told, nothing is sent.
     SetProgramFolderOverride(NewTempFolder("empty"));
     DownloadAdditionalFonts(theApp, ui);
