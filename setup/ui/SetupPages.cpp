@@ -988,6 +988,8 @@ CPrSetupFontEstesi::CPrSetupFontEstesi(CPrinter_sheet* sheet) : CSetupPage(sheet
 
 void CPrSetupFontEstesi::ShowValues()
 {
+    if (Codepage != m_catalogueCodepage)
+        ReadFontIndex();
     SetCheck(364, OldAddonFonts);
     SetIndex(400, Codepage);
     ShowSlots();
@@ -1018,6 +1020,7 @@ void CPrSetupFontEstesi::ReadFontIndex()
 {
     m_catalogueList->clear();
     m_catalogue.clear();
+    m_catalogueCodepage = Codepage;
     const std::string file = FontIndexFile(Codepage);
     if (!file.empty())
         m_catalogue = velk::setup::ReadFontIndex(velk::JoinPath(velk::ProgramFolder(), file));

@@ -221,4 +221,5 @@ private:
     std::vector<velk::setup::CatalogueEntry> m_catalogue;
     QListWidget* m_slotList = nullptr;        // 340
     QListWidget* m_catalogueList = nullptr;   // 343
+    int m_catalogueCodepage = -1;             // the code page the catalogue was read for
 };

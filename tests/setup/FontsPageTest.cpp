@@ -115,6 +115,14 @@ TEST_F(FontsPage, TheCatalogueOfTheCodePage)
     ASSERT_EQ(page.Catalogue().size(), 1u);
     EXPECT_EQ(page.Catalogue()[0].BaseName(), "STD");
     EXPECT_EQ(page.Slots()[0].path, folder + "/FontExt/ARIAL10.she");
+
+    // A profile's code page picks the catalogue when the sheet opens.
+    CPrinter_sheet other;
+    SetupValues v;
+    v.fonts.Codepage = 5;
+    other.SetValues(v);
+    other.show();
+    EXPECT_EQ(other.FontsPage().Catalogue().size(), 1u);
 }
 
 TEST_F(FontsPage, AddingFromSlot111DropsWhatDoesNotFit)
