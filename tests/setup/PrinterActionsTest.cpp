@@ -225,8 +225,9 @@ TEST(StatusDecoding, TcpAnswersOfEveryLength)
         f.clear();
         DecodeTcpStatus(kTcpNew.substr(0, n), true, f);
         EXPECT_EQ(f.size(), 15u) << n;
-        if (n < 4)
+        if (n < 4) {
             EXPECT_EQ(f[106], "0") << n;
+        }
     }
     f.clear();
     DecodeTcpStatus(kTcpNew.substr(0, 17), true, f);   // up to "MODEL", whose L is dropped
