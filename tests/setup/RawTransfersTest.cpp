@@ -193,6 +193,16 @@ TEST_F(Transfers, FirmwareFilesThatSendNothing)
     EXPECT_EQ(FirmwarePrefix("bin"), nullptr);
 }
 
+TEST_F(Transfers, AnEmptyFirmwareFileSendsItsHeaderOnly)
+{
+    ui.file = folder + "/EMPTY.bin";
+    WriteFile(ui.file, "");
+    OnFirmwareUpgrade(theApp, ui);
+    EXPECT_EQ(Arrived(6), "?Z4&0\n");
+    EXPECT_TRUE(windows.positions.empty());
+    EXPECT_EQ(messages.Ids(), std::vector<int>{IDS_WAIT_RESTART});
+}
+
 TEST_F(Transfers, StopInTheWaitAfterTheHeader)
 {
     ui.file = folder + "/UPD.BIN";
