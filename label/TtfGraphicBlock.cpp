@@ -12,16 +12,6 @@
 namespace {
 
 size_t g_byteLimit = size_t(64) << 20;
-SerialQueueProbe g_queueProbe = nullptr;
-
-int SerialLineQueued(CPrinterPort& port)
-{
-    velk::SerialPort* line = port.GetSerialLine();
-    return line ? line->OutputQueued() : 0;
-}
-
-int QueuedForOutput(CPrinterPort& port) { return g_queueProbe ? g_queueProbe(port) : SerialLineQueued(port); }
-
 bool IsSerialChannel(CPrinterPort& port)
 {
     return port.DeviceName().compare(0, 3, "COM") == 0 && port.Kind() != PORT_FILE;
@@ -143,8 +133,6 @@ std::string EncodeGraphicRow(const MonoBitmap& bitmap, int row, int rotation)
     digits.resize(kept);
     return digits;
 }
-
-void SetSerialQueueProbe(SerialQueueProbe probe) { g_queueProbe = probe; }
 
 // ---------------------------------------------------------------- the block
 

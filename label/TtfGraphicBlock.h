@@ -27,6 +27,8 @@
 // sends no rows.
 #pragma once
 
+#include "port/SerialQueueProbe.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -95,11 +97,7 @@ struct TtfBlock {
 // false. True when the whole block was written.
 bool WriteTtfGraphicBlock(CPrinterPort& port, const TtfBlock& block, const MonoBitmap* bitmap);
 
-// The serial wait. The probe gives the bytes queued for output on the port's
-// serial line (-1 when it cannot tell); tests replace it (nullptr restores
-// the serial line's own count).
-using SerialQueueProbe = int (*)(CPrinterPort& port);
-void SetSerialQueueProbe(SerialQueueProbe probe);
+// The serial wait asks port/SerialQueueProbe.h (QueuedForOutput).
 // Most bytes that may wait in the output queue before the next row.
 constexpr int kGraphicQueueLimit = 1024;
 // How long the queue may stay without shrinking before the graphic is given

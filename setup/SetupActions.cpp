@@ -5,6 +5,7 @@
 #include "port/PortProfile.h"
 #include "port/PortSocket.h"
 #include "port/PrinterPort.h"
+#include "setup/PrinterActions.h"
 #include "platform/MessageService.h"
 
 namespace velk::setup {
@@ -40,19 +41,7 @@ SerialSetupResult ReprogramPrinterSerial(ComPageValues& page, int modelCode, Ser
     }
 
     // The port opens with what the printer uses now.
-    PrinterSettings present;
-    present.Port = page.Port;
-    present.PortSpeed = page.PortSpeed >= 0 && page.PortSpeed <= 5 ? page.PortSpeed : 2;
-    present.PortParity = page.PortParity;
-    present.PortDatabits = page.PortDatabits;
-    present.PortStopbits = page.PortStopbits;
-    present.PortXonXoff = page.PortXonXoff;
-    present.PortFlussoHardware = page.PortFlussoHardware;
-    present.IPaddress = page.IPaddress;
-    present.IPport = page.IPport;
-    PortOpenParams params = PortParamsFromProfile(present);
-    params.eventMask = 1;
-    params.bufferSize = 512;
+    PortOpenParams params = PortParamsFromComPage(page);
 
     CPrinterPort port;
     if (!port.Open(params))

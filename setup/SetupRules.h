@@ -14,8 +14,6 @@ enum SetupText : int {
     IDS_WAIT_AUTORESTART = 82,          // "Wait printer autorestart.\n..."
     IDS_SHEET_CANCEL = 98,              // "Cancel"
     IDS_SHEET_OK = 99,                  // "OK"
-    IDS_ACTION_NOT_AVAILABLE = 20511,   // a maintenance action not built yet
-    IDS_FONTS_PAGE_NOT_AVAILABLE = 20512,
     IDS_SERIAL_CHOICE_INCOMPLETE = 20513,
     IDS_PARSE_MAX_CHARS = 61716,        // "Please enter no more than %1 characters."
     IDS_PARSE_UINT = 61719,             // "Please enter a positive integer."

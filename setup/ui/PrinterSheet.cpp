@@ -198,6 +198,7 @@ void CPrinter_sheet::OnOK()
 {
     if (m_initialised && !Page(m_current)->TakeValues())
         return;
+    m_fonts->OnOK();
     accept();
 }
 

@@ -1,5 +1,7 @@
 // The label window commands of the printer setup: 32885 "Communication
-// Terminal" (Ctrl+T), which runs the communication terminal modally.
+// Terminal" (Ctrl+T), which runs the communication terminal modally, and the
+// Tools menu's raw transfers 32869 "Firmware Upgrade", 32872 "Transmit
+// File " and 32892 "Read applicator programming" (setup/ui/TransferCommands.h).
 #pragma once
 
 class QWidget;

@@ -4,12 +4,16 @@
 #include "app/PrinterModels.h"
 #include "platform/CFormat.h"
 #include "platform/MessageService.h"
+#include "platform/Paths.h"
 #include "platform/ui/QtText.h"
 #include "platform/StringTable.h"
+#include "app/VelkApp.h"
+#include "setup/PrinterActions.h"
 #include "setup/SetupActions.h"
 #include "setup/SetupRules.h"
 #include "setup/ui/PrinterSerialDlg.h"
 #include "setup/ui/PrinterSheet.h"
+#include "setup/ui/TransferCommands.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -19,6 +23,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -430,12 +435,55 @@ std::pair<int, int> CPrSetupModel::GetHeadLimits()
     return HeadLimits(Model);
 }
 
+namespace {
+
+// The wait cursor of an action.
+class ActionCursor : public PrinterActionUi {
+public:
+    ~ActionCursor() override { EndWait(); }
+    void BeginWait() override
+    {
+        if (!m_on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_on = true;
+    }
+    void RestoreWait() override
+    {
+        if (m_on)
+            QApplication::changeOverrideCursor(Qt::WaitCursor);
+    }
+    void EndWait() override
+    {
+        if (m_on)
+            QApplication::restoreOverrideCursor();
+        m_on = false;
+    }
+
+private:
+    bool m_on = false;
+};
+
+} // namespace
+
 void CPrSetupModel::RunPrinterAction(int action)
 {
-    // The maintenance actions (test print, clock, status, reset, restart,
-    // firmware setup, a command) are not in this version.
-    (void)action;
-    velk::MessageBoxId(IDS_ACTION_NOT_AVAILABLE, velk::MB_OK | velk::MB_ICONINFORMATION);
+    CPrinter_sheet* sheet = Sheet();
+    if (!sheet || !TakeValues() || !sheet->ComPage().TakeValues())
+        return;
+    PrinterActionInput in;
+    in.pageModelCode = velk::ModelCodeForListIndex(ModelLISTA);
+    in.storedModelCode = theApp.m_printer.Model;
+    in.com = sheet->ComPage();
+    in.yOffset = OffsetAdj;
+    in.clockFormat = RTC_Mode;
+    CPrSetupStatus& status = sheet->StatusPage();
+    in.command = FromQString(status.Edit(119)->text());
+    StatusFields fields;
+    ActionCursor cursor;
+    velk::setup::RunPrinterAction(static_cast<unsigned>(action), in, fields, &cursor);
+    for (const auto& [id, text] : fields)
+        if (QLineEdit* edit = status.Edit(id))
+            edit->setText(ToQString(text));
 }
 
 // ================================================= Communication port page
@@ -891,9 +939,194 @@ void CPrSetupStatus::UpdateControls()
 
 CPrSetupFontEstesi::CPrSetupFontEstesi(CPrinter_sheet* sheet) : CSetupPage(sheet)
 {
-    auto* layout = new QVBoxLayout(this);
-    auto* note = new QLabel(Text(IDS_FONTS_PAGE_NOT_AVAILABLE), this);
-    note->setWordWrap(true);
-    layout->addWidget(note);
-    layout->addStretch();
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("Available codepages selection:"), this), 0, 0);
+    grid->addWidget(AddCombo(400, Texts({"All codepages", "Win1250 - Central Europe", "Win1251 - Cyrillic",
+                                         "Win1252 - Western Europe", "Win1253 - Greek", "FontExp1 - standard set"})),
+                    1, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Available fonts:"), this), 2, 0);
+    m_catalogueList = new QListWidget(this);
+    m_catalogueList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Register(343, m_catalogueList);
+    grid->addWidget(m_catalogueList, 3, 0, 6, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Selected fonts:"), this), 2, 2);
+    m_slotList = new QListWidget(this);
+    Register(340, m_slotList);
+    grid->addWidget(m_slotList, 3, 2, 6, 1);
+    grid->addWidget(AddButton(189, QStringLiteral("-->")), 4, 1);
+    grid->addWidget(AddButton(188, QStringLiteral("<--")), 5, 1);
+    grid->addWidget(AddButton(357, QStringLiteral("Empty\nlist")), 6, 1);
+    grid->addWidget(AddCheck(364, QStringLiteral("Fonts LX1 (release <J2.10)")), 9, 0);
+    auto* preview = new QLabel(this);
+    preview->setMinimumHeight(40);
+    Register(110, preview);
+    grid->addWidget(preview, 10, 0, 1, 3);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(AddButton(355, QStringLiteral("Load settings")));
+    buttons->addWidget(AddButton(356, QStringLiteral("Save settings")));
+    // The font packs come with the printer: nothing here creates them.
+    buttons->addWidget(AddButton(358, QStringLiteral("Create file\nto download")));
+    Button(358)->setEnabled(false);
+    grid->addLayout(buttons, 11, 0, 1, 3);
+
+    connect(Button(189), &QAbstractButton::clicked, this, &CPrSetupFontEstesi::OnAddFont);
+    connect(Button(188), &QAbstractButton::clicked, this, &CPrSetupFontEstesi::OnRemoveFont);
+    connect(Button(357), &QAbstractButton::clicked, this, &CPrSetupFontEstesi::OnEmptyList);
+    connect(Button(355), &QAbstractButton::clicked, this, &CPrSetupFontEstesi::OnLoadSettings);
+    connect(Button(356), &QAbstractButton::clicked, this, &CPrSetupFontEstesi::OnSaveSettings);
+    connect(Button(364), &QAbstractButton::clicked, this, &CPrSetupFontEstesi::OnOldFontsLimit);
+    connect(m_catalogueList, &QListWidget::currentRowChanged, this, [this] { OnPreview(); });
+    connect(Combo(400), qOverload<int>(&QComboBox::activated), this, [this] {
+        TakeValues();
+        ReadFontIndex();
+    });
+
+    ReadFontIndex();
+    m_slots = ReadFontSlots();
+    ShowSlots();
+}
+
+void CPrSetupFontEstesi::ShowValues()
+{
+    if (Codepage != m_catalogueCodepage)
+        ReadFontIndex();
+    SetCheck(364, OldAddonFonts);
+    SetIndex(400, Codepage);
+    ShowSlots();
+}
+
+bool CPrSetupFontEstesi::TakeValues()
+{
+    OldAddonFonts = GetCheck(364);
+    Codepage = std::max(0, GetIndex(400));
+    return true;
+}
+
+void CPrSetupFontEstesi::UpdateControls() { ShowValues(); }
+
+void CPrSetupFontEstesi::ShowSlots()
+{
+    const int row = m_slotList->currentRow();
+    m_slotList->clear();
+    for (const FontSlot& slot : m_slots)
+        m_slotList->addItem(ToQString(slot.text));
+    if (row >= 0)
+        m_slotList->setCurrentRow(row);
+}
+
+void CPrSetupFontEstesi::OnOK() { StoreFontSlots(m_slots); }
+
+void CPrSetupFontEstesi::ReadFontIndex()
+{
+    m_catalogueList->clear();
+    m_catalogue.clear();
+    m_catalogueCodepage = Codepage;
+    const std::string file = FontIndexFile(Codepage);
+    if (!file.empty())
+        m_catalogue = velk::setup::ReadFontIndex(velk::JoinPath(velk::ProgramFolder(), file));
+    for (const CatalogueEntry& e : m_catalogue)
+        m_catalogueList->addItem(ToQString(e.listText));
+}
+
+void CPrSetupFontEstesi::OnAddFont()
+{
+    const int slot = m_slotList->currentItem() && m_slotList->currentItem()->isSelected() ? m_slotList->currentRow() : -1;
+    std::vector<int> rows;
+    for (int i = 0; i < m_catalogueList->count(); ++i)
+        if (m_catalogueList->item(i)->isSelected())
+            rows.push_back(i);
+    if (slot < 0) {
+        velk::MessageBoxId(IDS_SELECT_DESTINATION, velk::MB_OK);
+        return;
+    }
+    if (rows.size() > static_cast<size_t>(kFontSlotCount)) {
+        velk::MessageBoxText(velk::FormatC(velk::LoadString(IDS_MAX_112_FONTS).c_str(), static_cast<int>(rows.size())),
+                             velk::MB_OK, IDS_MAX_112_FONTS);
+        return;
+    }
+    if (rows.empty()) {
+        velk::MessageBoxId(IDS_SELECT_ONE_FONT, velk::MB_OK);
+        return;
+    }
+    std::vector<const CatalogueEntry*> chosen;
+    for (int row : rows)
+        chosen.push_back(&m_catalogue[static_cast<size_t>(row)]);
+    AddFonts(m_slots, slot, chosen, velk::ProgramFolder());
+    ShowSlots();
+    OnOldFontsLimit();
+}
+
+void CPrSetupFontEstesi::OnRemoveFont()
+{
+    QListWidgetItem* item = m_slotList->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    m_slots[static_cast<size_t>(m_slotList->currentRow())] = FontSlot{};
+    ShowSlots();
+}
+
+void CPrSetupFontEstesi::OnEmptyList()
+{
+    m_slots = FontSlots{};
+    ShowSlots();
+}
+
+void CPrSetupFontEstesi::OnPreview()
+{
+    const int row = m_catalogueList->currentRow();
+    if (row < 0 || row >= static_cast<int>(m_catalogue.size()))
+        return;
+    const CatalogueEntry& e = m_catalogue[static_cast<size_t>(row)];
+    QFont font(ToQString(e.FaceName()));
+    if (e.PreviewHeight() > 0)
+        font.setPixelSize(e.PreviewHeight());
+    font.setWeight(e.Bold() ? QFont::Bold : QFont::Normal);
+    font.setItalic(e.Italic());
+    font.setUnderline(e.Underline());
+    font.setStrikeOut(false);
+    auto* preview = qobject_cast<QLabel*>(Control(110));
+    preview->setFont(font);
+    preview->setText(Text(IDS_FONT_SAMPLE));
+}
+
+void CPrSetupFontEstesi::OnOldFontsLimit()
+{
+    TakeValues();
+    if (!OldAddonFonts || FirstSlotBeyondEight(m_slots) < 0)
+        return;
+    if (velk::MessageBoxId(IDS_MAX_8_FONTS, velk::MB_OKCANCEL | velk::MB_ICONQUESTION) == velk::IDOK)
+        EmptySlotsBeyondEight(m_slots);
+    else
+        OldAddonFonts = 0;
+    ShowValues();
+}
+
+std::string CPrSetupFontEstesi::PickFile(bool save)
+{
+    if (m_pickFile)
+        return m_pickFile(save);
+    return AskFileName(this, theApp.m_dirs.DirConfig, QStringLiteral("Font configuration (*.vlf)"), "vlf", save);
+}
+
+void CPrSetupFontEstesi::OnLoadSettings()
+{
+    const std::string file = PickFile(false);
+    if (file.empty())
+        return;
+    if (!LoadFontConfiguration(file, velk::ProgramFolder(), m_slots)) {
+        velk::MessageBoxText(velk::LoadString(IDS_CANNOT_CREATE_FILE) + "\n" + file, velk::MB_OK | velk::MB_ICONERROR,
+                             IDS_CANNOT_CREATE_FILE);
+        return;
+    }
+    ShowSlots();
+}
+
+void CPrSetupFontEstesi::OnSaveSettings()
+{
+    const std::string file = PickFile(true);
+    if (file.empty())
+        return;
+    if (!SaveFontConfiguration(file, m_slots))
+        velk::MessageBoxText(velk::LoadString(IDS_CANNOT_CREATE_FILE) + "\n" + file, velk::MB_OK | velk::MB_ICONERROR,
+                             IDS_CANNOT_CREATE_FILE);
 }

@@ -5,6 +5,7 @@
 // dialog ids; Control(id) finds them, and their object names are "c<id>".
 #pragma once
 
+#include "setup/AddonFontSlots.h"
 #include "setup/PrinterProfiles.h"
 #include "setup/SetupActions.h"
 #include "setup/SetupRules.h"
@@ -16,11 +17,13 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 class CPrinter_sheet;
 class QAbstractButton;
 class QComboBox;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -178,14 +181,45 @@ public:
     void UpdateControls() override;
 };
 
-// Tab 5, "Additional fonts selection" (dialog 550): keeps its two values;
-// the font selection itself is not in this version.
+// Tab 5, "Additional fonts selection" (dialog 550): the 112 slots of
+// additional printer fonts, filled from the catalogue of the code page, and
+// the two values "OldAddonFonts" and "Codepage".
 class CPrSetupFontEstesi : public CSetupPage, public FontsPageValues {
     Q_OBJECT
 public:
     explicit CPrSetupFontEstesi(CPrinter_sheet* sheet);
 
-    void ShowValues() override {}
-    bool TakeValues() override { return true; }
-    void UpdateControls() override {}
+    void ShowValues() override;
+    bool TakeValues() override;
+    void UpdateControls() override;
+
+    // The sheet's OK: the slots into "FontsAggiuntivi".
+    void OnOK();
+    void ReadFontIndex();
+    void OnAddFont();
+    void OnRemoveFont();
+    void OnPreview();
+    void OnLoadSettings();
+    void OnSaveSettings();
+    void OnEmptyList();
+    void OnOldFontsLimit();
+
+    const velk::setup::FontSlots& Slots() const { return m_slots; }
+    const std::vector<velk::setup::CatalogueEntry>& Catalogue() const { return m_catalogue; }
+    QListWidget* SlotList() const { return m_slotList; }
+    QListWidget* CatalogueList() const { return m_catalogueList; }
+
+    // Asks for a ".vlf" file to load (save false) or save; empty for Cancel
+    // (test seam; none: the file dialogs, starting in "DirConfig").
+    std::function<std::string(bool save)> m_pickFile;
+
+private:
+    void ShowSlots();
+    std::string PickFile(bool save);
+
+    velk::setup::FontSlots m_slots;
+    std::vector<velk::setup::CatalogueEntry> m_catalogue;
+    QListWidget* m_slotList = nullptr;        // 340
+    QListWidget* m_catalogueList = nullptr;   // 343
+    int m_catalogueCodepage = -1;             // the code page the catalogue was read for
 };

@@ -10,6 +10,7 @@
 #include "platform/MessageService.h"
 #include "platform/SettingsStore.h"
 #include "setup/PrinterSetupCommand.h"
+#include "setup/PrinterActions.h"
 #include "setup/SetupActions.h"
 #include "setup/ui/PrinterSerialDlg.h"
 #include "setup/ui/PrinterSheet.h"
@@ -523,11 +524,10 @@ TEST_F(Sheet, TheTreeActionsAndAClickLoadingAProfile)
     EXPECT_EQ(s.GetString("Printer_01", "Label", ""), "Second");
     EXPECT_EQ(s.GetInt("Config", "PrinterAttiva", 0), 2);   // "Third" moved to 2
 
-    // The maintenance buttons say that they are not there yet.
+    // The status request is not sent over a parallel port.
     messages.Clear();
-    model.Button(139)->click();
     sheet->StatusPage().Button(141)->click();
-    EXPECT_EQ(messages.Ids(), (std::vector<int>{IDS_ACTION_NOT_AVAILABLE, IDS_ACTION_NOT_AVAILABLE}));
+    EXPECT_EQ(messages.Ids(), (std::vector<int>{IDS_NOT_ON_FILE_OR_LPT}));
 }
 
 // The Printer Setup command, with the sheet run modally.
@@ -564,3 +564,29 @@ TEST_F(Sheet, PrinterSetupOkWritesThePrinterCancelLeavesIt)
 }
 
 } // namespace
+
+// "Status request" of the status page shows the decoded answers in its
+// fields; the Model page's unsaved choices go with the request.
+TEST_F(SetComPort, StatusRequestFillsTheStatusPage)
+{
+    theApp.m_printer.Model = 9;
+    auto sheet = OpenOn(13);   // code 9
+    printer->AnswerOn("?54&0\r\n", std::string(1, char(100)));
+    printer->AnswerOn("?54&1\r\n", std::string(1, char(0)));
+    printer->AnswerOn("?54&2\r\n", std::string(1, char(1)));
+    printer->AnswerOn("?54&3\r\n", std::string(1, char(0)));
+    printer->AnswerOn("?54&4\r\n", "J2.10\r\n" + std::string(13, ' '));
+    ScopedFakeClock clock;
+    ScopedPump pump;
+    pump.hook = [](int) { ::usleep(40); };
+    CPrSetupStatus& status = sheet->StatusPage();
+    status.Button(141)->click();
+    EXPECT_EQ(printer->Received(), "?54&0\r\n?54&1\r\n?54&2\r\n?54&3\r\n?54&4\r\n");
+    EXPECT_EQ(status.Edit(102)->text(), QStringLiteral("50"));
+    EXPECT_EQ(status.Edit(104)->text(), QStringLiteral("100"));
+    EXPECT_EQ(status.Edit(105)->text(), QStringLiteral("1"));
+    EXPECT_EQ(status.Edit(107)->text(), QStringLiteral("J2.10"));
+    EXPECT_EQ(status.Edit(110)->text(), QStringLiteral("         "));
+    EXPECT_TRUE(messages.shown.empty());
+    theApp.m_printer.Model = 12;
+}
