@@ -18,6 +18,7 @@
 #include "platform/ui/QtServices.h"
 #include "setup/ui/PrinterSheet.h"
 #include "setup/ui/SetupCommands.h"
+#include "setup/ui/TransferCommands.h"
 
 #include <QApplication>
 #include <QFile>
@@ -42,9 +43,15 @@ int main(int argc, char** argv)
     // The printer setup's label window commands (communication terminal).
     RegisterSetupCommands();
     // The application's commands that the libraries above it carry out:
-    // Print All and Download all, and the printer setup sheet.
+    // Print All and Download all, the printer setup sheet, the I/O signal
+    // test and the additional-font downloads.
     InstallBatchPrintCommands();
     GetAppCommandHooks().printerSetup = [] { return velk::setup::OnPrinterSetup(theApp.m_pMainWnd); };
+    GetAppCommandHooks().ioSignalsTest = [] { velk::setup::OnIoTest(theApp.m_pMainWnd); };
+    GetAppCommandHooks().downloadAdditionalFonts = [] { velk::setup::DownloadAdditionalFonts(theApp.m_pMainWnd); };
+    GetAppCommandHooks().downloadAdditionalFontsOld = [] {
+        velk::setup::DownloadAdditionalFontsOld(theApp.m_pMainWnd);
+    };
     // The label window's "&Keypad" menu and the keypad dialogs.
     RegisterKeypadCommands();
     InstallQtKeypadUi(nullptr);
