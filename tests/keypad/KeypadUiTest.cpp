@@ -310,9 +310,12 @@ TEST_F(KeypadMenu, TheLabelWindowHasTheKeypadMenu)
     emit add->aboutToShow();
     EXPECT_TRUE(frame->Action(32843)->isEnabled());
 
-    // A transfer not built yet says so.
+    // Transmit > Base Memory opens the keypad channel: a serial device that
+    // is not there gives the port's message and sends nothing.
+    velk::SettingsStore::Instance().WriteString("Devices", "COM1", velk::test::NewTempFolder("menu") + "/no-such-line");
     frame->RunCommand(32838);
-    EXPECT_EQ(messages.Ids(), std::vector<int>{31003});
+    EXPECT_EQ(messages.Ids(), std::vector<int>{117});
+    EXPECT_FALSE(PrintJobGuard::JobRunning());
 }
 
 } // namespace
