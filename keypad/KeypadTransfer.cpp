@@ -57,8 +57,8 @@ void ShowStalled()
     velk::MessageBoxText(text, velk::MB_OK | velk::MB_ICONERROR, IDS_KEYPAD_STALLED);
 }
 
-// The lines of a text, each character after an empty queue, as the database
-// and LX1 rule send them; false when the transfer is to end.
+// The lines of a text by SendKeypadLine, the progress bar after each, until
+// the end, STOP or a broken channel.
 void SendLines(KeypadChannel& channel, const std::string& bytes, bool eachCharacter)
 {
     for (const FileLine& line : LinesWithEnds(bytes)) {
@@ -172,6 +172,7 @@ void KeypadChannel::ClearStop()
 {
     if (m_window)
         m_window->ClearStop();
+    m_stopPurged = false;
 }
 
 bool KeypadChannel::WaitQueue(int limit, bool stopEnds)
@@ -183,14 +184,14 @@ bool KeypadChannel::WaitQueue(int limit, bool stopEnds)
     int lowest = INT_MAX;
     for (;;) {
         m_port.PumpMessages();
-        if (stopEnds && Stopped())
-            return false;
         const bool held = IsUsb() && !m_port.IsUsbSendAllowed();
         if (m_port.Failed()) {
             TellFailure();
             return false;
         }
         const int queued = KeypadOutputQueued(m_port);
+        if (stopEnds && Stopped())
+            return false;
         if (!held && queued <= limit)
             return true;   // also -1: the next write tells of a device that went away
         if (!held && queued < lowest) {
@@ -223,11 +224,18 @@ void KeypadChannel::TellFailure()
                          velk::MB_OK | velk::MB_ICONERROR, IDS_KEYPAD_TRANSFER_ENDED);
 }
 
+void KeypadChannel::Purge()
+{
+    m_port.Purge();
+    if (Stopped())
+        m_stopPurged = true;
+}
+
 void KeypadChannel::End()
 {
     if (m_open) {
         m_open = false;
-        if (Ended()) {
+        if (m_broken || (Stopped() && !m_stopPurged)) {
             m_port.Purge();
         } else {
             if (IsUsb())

@@ -71,12 +71,15 @@ public:
     // Writes the bytes; a channel failure is told once and breaks the
     // channel.
     void Write(const std::string& bytes);
-    void Purge() { m_port.Purge(); }
+    // Discards what waits to go (and what came in). After a STOP purged
+    // here, what is written afterwards (a line end, the end mark) is let
+    // out at the end instead of being purged again.
+    void Purge();
 
     CPrinterPort& Port() { return m_port; }
 
-    // Purges on STOP (or a broken channel), else waits until everything has
-    // left; closes the port, the window and the wait cursor, and gives the
+    // Purges on a STOP not yet purged (or a broken channel), else waits
+    // until everything has left; closes the port, the window and the wait cursor, and gives the
     // job flag back.
     void End();
 
@@ -90,6 +93,7 @@ private:
     bool m_open = false;
     bool m_cursor = false;
     bool m_broken = false;
+    bool m_stopPurged = false;
 };
 
 // One line of a keypad text file by the rule of the channel and model (the
