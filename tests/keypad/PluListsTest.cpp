@@ -98,10 +98,10 @@ TEST_F(PluLists, IngredientsAddReplaceDeleteGiveTheFile)
 
 TEST_F(PluLists, AnUnreadIngredientListIsNotRewritten)
 {
-    WriteFile("default.kin", "salt\r\n");
-    ASSERT_EQ(::chmod("default.kin", 0), 0);
-    if (::access("default.kin", R_OK) == 0)
-        GTEST_SKIP() << "running with rights that read any file";
+    // A list that cannot be opened (here a folder in its place, which no
+    // rights make readable as a file).
+    ASSERT_EQ(::mkdir("default.kin", 0755), 0);
+    WriteFile("default.kin/keep", "x");
     ui.ingredientList = [&](CPluIngredientsDlg& d) {
         EXPECT_TRUE(d.m_list.empty());
         d.m_strDescription = "flour";
@@ -110,8 +110,7 @@ TEST_F(PluLists, AnUnreadIngredientListIsNotRewritten)
         EXPECT_FALSE(d.OnDelete(0));
     };
     doc()->OnPluIngredients();
-    ::chmod("default.kin", 0644);
-    EXPECT_EQ(ReadFile("default.kin"), "salt\r\n");
+    EXPECT_EQ(ReadFile("default.kin/keep"), "x");
     EXPECT_EQ(messages.Ids(), (std::vector<int>{47, IDS_KEYPAD_INGREDIENTS_NOT_READ}));
     EXPECT_EQ(messages.shown[0].text, "Error opening output file(N)");
 }
