@@ -136,6 +136,9 @@ bool KeypadChannel::Open(const CVelkDoc* document)
 {
     if (!m_port.Job().Acquire())
         return false;
+    // The messages pumped meanwhile must not close the label it runs for.
+    if (document)
+        m_port.Job().AddDocument(document);
     m_lx = velk::SettingsStore::Instance().GetInt(kSection, kKeyLx, 0);
     m_port.SetStallLimit(kKeypadStallLimitMs);
     if (!m_port.Open(KeypadChannelParams(document))) {

@@ -106,6 +106,25 @@ QGroupBox* KeypadDisplay(QWidget* parent, bool box)
     return group;
 }
 
+// The selected row of a list (-1: none).
+int SelectedRow(const QListWidget* list)
+{
+    QListWidgetItem* item = list->currentItem();
+    return item && item->isSelected() ? list->row(item) : -1;
+}
+
+// The entries into the list, the one of select (if any) selected and shown.
+void ShowEntries(QListWidget* list, const std::vector<std::string>& entries, int select)
+{
+    list->clear();
+    for (const std::string& entry : entries)
+        list->addItem(ToQString(entry));
+    if (select >= 0 && select < list->count()) {
+        list->setCurrentRow(select);
+        list->scrollToItem(list->item(select));
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- 525
@@ -414,21 +433,10 @@ CPluTableDialog::CPluTableDialog(CPluTableDlg& data, QWidget* parent) : QDialog(
 }
 
 int CPluTableDialog::Selected() const
-{
-    QListWidgetItem* item = m_list->currentItem();
-    return item && item->isSelected() ? m_list->row(item) : -1;
-}
+{ return SelectedRow(m_list); }
 
 void CPluTableDialog::ShowList(int select)
-{
-    m_list->clear();
-    for (const std::string& entry : m_data.m_list)
-        m_list->addItem(ToQString(entry));
-    if (select >= 0 && select < m_list->count()) {
-        m_list->setCurrentRow(select);
-        m_list->scrollToItem(m_list->item(select));
-    }
-}
+{ ShowEntries(m_list, m_data.m_list, select); }
 
 void CPluTableDialog::ShowFields()
 {
@@ -667,21 +675,10 @@ CPluIngredientsDialog::CPluIngredientsDialog(CPluIngredientsDlg& data, QWidget* 
 }
 
 int CPluIngredientsDialog::Selected() const
-{
-    QListWidgetItem* item = m_list->currentItem();
-    return item && item->isSelected() ? m_list->row(item) : -1;
-}
+{ return SelectedRow(m_list); }
 
 void CPluIngredientsDialog::ShowList(int select)
-{
-    m_list->clear();
-    for (const std::string& entry : m_data.m_list)
-        m_list->addItem(ToQString(entry));
-    if (select >= 0 && select < m_list->count()) {
-        m_list->setCurrentRow(select);
-        m_list->scrollToItem(m_list->item(select));
-    }
-}
+{ ShowEntries(m_list, m_data.m_list, select); }
 
 // ---------------------------------------------------------------- the interface
 
