@@ -68,6 +68,9 @@ public:
     bool RunDescription(CKeypadDescriptionDlg&) override { return false; }
     void RunPluTable(CPluTableDlg&) override {}
     bool RunIngredientSelection(CPluIngredientSelDlg&) override { return false; }
+    bool RunPluMacro(CPluMacroDlg&) override { return false; }
+    void RunPluIngredients(CPluIngredientsDlg&) override {}
+    bool AskDatabaseFile(const std::string&, std::string&) override { return false; }
     void SetWaitCursor(bool) override {}
 };
 

@@ -20,7 +20,7 @@ enum KeypadText : int {
     IDS_KEYPAD_NO_SOFTWARE_COUNTER = 135, // "KEYPAD - Software counter not allowed."
     IDS_KEYPAD_PLU_DOES_NOT_FIT = 31001,  // a value too long or too large for the product record
     IDS_KEYPAD_PLU_NOT_READ = 31002,      // the PLU file could not be read: no change
-    IDS_KEYPAD_NOT_AVAILABLE = 31003,     // a keypad command not built yet
+    IDS_KEYPAD_INGREDIENTS_NOT_READ = 31006, // the ingredient list could not be read: no change
 };
 
 // String 47 with the letter of the place: "Error opening output file(K)".

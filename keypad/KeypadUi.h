@@ -4,6 +4,8 @@
 // InstallQtKeypadUi). Without one every dialog is taken as cancelled.
 #pragma once
 
+#include <string>
+
 class CKeypadSetupDlg;
 class CKeypadListDlg;
 class CKeypadLabelNameDlg;
@@ -11,6 +13,8 @@ class CKeypadLogoDlg;
 class CKeypadDescriptionDlg;
 class CPluTableDlg;
 class CPluIngredientSelDlg;
+class CPluMacroDlg;
+class CPluIngredientsDlg;
 
 class KeypadUi {
 public:
@@ -29,6 +33,14 @@ public:
     virtual void RunPluTable(CPluTableDlg& dialog) = 0;
     // 536 "PLU - Ingredients selection"; true for OK (its OnOK has run).
     virtual bool RunIngredientSelection(CPluIngredientSelDlg& dialog) = 0;
+    // 535 "PLU - Macro" (initialised); true after OK (its OnOK has run).
+    virtual bool RunPluMacro(CPluMacroDlg& dialog) = 0;
+    // 537 "PLU - Ingredients", modal (initialised).
+    virtual void RunPluIngredients(CPluIngredientsDlg& dialog) = 0;
+    // The file-open dialog of Transmit > Database: "Database (*.txt)",
+    // default extension "TXT", an existing file, starting in folder. False
+    // when cancelled.
+    virtual bool AskDatabaseFile(const std::string& folder, std::string& path) = 0;
     virtual void SetWaitCursor(bool on) = 0;
 };
 

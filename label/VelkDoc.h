@@ -298,13 +298,21 @@ public:
 
     // ==== keypad terminal, implemented in the keypad library ====
     // Keypad > Setup, the sequence builder (Add > Base Memory, Extended
-    // Memory, Ram Card) and PLU > PLU Table.
+    // Memory, Ram Card), PLU > Macro, Ingredients and PLU Table, and the
+    // transfers to and from the keypad.
     void OnKeypadSetup();
     void OnKeypadAddBase();
     void OnKeypadAddExtended();
     void OnKeypadAddRamCard();
     void AddKeypadSequence(const std::string& key, const std::string& defaultFile);
     void OnPluTable();
+    void OnPluMacro();
+    void OnPluIngredients();
+    void TransmitKeypadFile(const std::string& key, const std::string& defaultName);
+    void OnKeypadTransmitDatabase();
+    void ReceiveKeypadFile(const std::string& key, const std::string& defaultName);
+    // mode 0: product names and ingredients; 1: the product records.
+    void TransmitPluFile(const std::string& key, const std::string& defaultName, int mode);
 };
 
 // Texts of the label document (string table).

@@ -551,8 +551,9 @@ bool CPrinterPort::IsUsbSendAllowed()
 
 bool CPrinterPort::WriteUsb(const char* data, size_t size)
 {
+    const uint32_t heldSince = velk::GetClock().TickCount();
     while (!IsUsbSendAllowed()) {
-        if (m_bFailed)
+        if (m_bFailed || Stalled(heldSince))
             return false;
         // Held by XOFF: wait for the keypad to say something more.
         velk::WaitFd(m_usb->Descriptor(), false, 10);
@@ -694,6 +695,7 @@ void CPrinterPort::WaitAllSent() { WaitOutputQueueEmpty(); }
 void CPrinterPort::ClearReceived()
 {
     m_strReceived.clear();
+    m_receivedBytes.clear();
     m_nByteCount = 0;
 }
 
@@ -701,6 +703,7 @@ void CPrinterPort::SetReceived(const char* data, size_t size)
 {
     // The received text is a C string: it ends at the first NUL byte.
     m_strReceived.assign(data, strnlen(data, size));
+    m_receivedBytes.assign(data, size);
     m_nByteCount = static_cast<uint32_t>(size);
 }
 

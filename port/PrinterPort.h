@@ -115,6 +115,9 @@ public:
     bool ReadBytesWithCancel(int count);
     bool ReadExpectedChar(char expected);
     std::string GetReceivedText() const { return m_strReceived; }
+    // The bytes of the last read as they came, NUL bytes included
+    // (GetByteCount() of them); the received text ends at the first NUL.
+    const std::string& GetReceivedBytes() const { return m_receivedBytes; }
     // After a read, the number of bytes received; after a WriteString, the
     // text's length.
     uint32_t GetByteCount() const { return m_nByteCount; }
@@ -150,7 +153,8 @@ public:
     const std::string& FailureText() const { return m_strFailure; }
 
     // How long (ms of the program's clock) a write or a wait for the output
-    // to leave may go on while the printer takes no byte, before the port
+    // to leave (or, on the keypad's USB channel, a write held by XOFF) may go
+    // on while the printer takes no byte, before the port
     // fails with "the printer takes no data"; 0 (the default) waits as long
     // as the printer holds the line. The print jobs set a limit, so that a
     // printer that stays silent ends the job instead of holding it for ever.
@@ -199,6 +203,7 @@ private:
     std::string m_strOutputPath;
     int m_nLastResult = 0;
     std::string m_strReceived;
+    std::string m_receivedBytes;
     uint32_t m_nByteCount = 0;
     uint8_t m_nUsbFlowByte = 17;
     std::string m_usbPending;                 // keypad bytes read by the flow test, kept for the reads

@@ -21,15 +21,30 @@ struct Item {
     bool (*enabled)(CVelkMDIChildWnd&);
 };
 
-// The transfers and the macro and ingredient editors come with the next
-// pieces of work; until then their items say so.
-void NotYet(CVelkMDIChildWnd&) { velk::MessageBoxId(IDS_KEYPAD_NOT_AVAILABLE, velk::MB_OK | velk::MB_ICONINFORMATION); }
-
 template <void (CVelkDoc::*member)()>
 void OnDocument(CVelkMDIChildWnd& w)
 {
     if (CVelkDoc* d = w.Document())
         (d->*member)();
+}
+
+template <const char* const* key, const char* const* file>
+void Transmit(CVelkMDIChildWnd& w)
+{
+    if (CVelkDoc* d = w.Document())
+        d->TransmitKeypadFile(*key, *file);
+}
+template <const char* const* key, const char* const* file>
+void Receive(CVelkMDIChildWnd& w)
+{
+    if (CVelkDoc* d = w.Document())
+        d->ReceiveKeypadFile(*key, *file);
+}
+template <int mode>
+void TransmitPlu(CVelkMDIChildWnd& w)
+{
+    if (CVelkDoc* d = w.Document())
+        d->TransmitPluFile(keypad::kKeyFilePLU, keypad::kDefaultPluFile, mode);
 }
 
 bool Ready(CVelkMDIChildWnd& w)
@@ -51,18 +66,25 @@ const Item kItems[] = {
     {ID_KEYPAD_LIST_RAMCARD, "&Keypad>&List / Erase", "&Ram Card",
      [](CVelkMDIChildWnd&) { ShowKeypadSequenceList(keypad::kKeyFileRamcard, keypad::kDefaultRamCardFile); },
      nullptr},
-    {ID_KEYPAD_PLU_MACRO, "&Keypad>&PLU", "&Macro", &NotYet, nullptr},
-    {ID_KEYPAD_PLU_INGREDIENTS, "&Keypad>&PLU", "&Ingredients", &NotYet, nullptr},
+    {ID_KEYPAD_PLU_MACRO, "&Keypad>&PLU", "&Macro", &OnDocument<&CVelkDoc::OnPluMacro>, nullptr},
+    {ID_KEYPAD_PLU_INGREDIENTS, "&Keypad>&PLU", "&Ingredients", &OnDocument<&CVelkDoc::OnPluIngredients>, nullptr},
     {ID_KEYPAD_PLU_TABLE, "&Keypad>&PLU", "&PLU Table", &OnDocument<&CVelkDoc::OnPluTable>, nullptr},
-    {ID_KEYPAD_SEND_BASE, "&Keypad>&Transmit", "&Base Memory", &NotYet, nullptr},
-    {ID_KEYPAD_SEND_EXTENDED, "&Keypad>&Transmit", "&Extended Memory", &NotYet, nullptr},
-    {ID_KEYPAD_SEND_RAMCARD, "&Keypad>&Transmit", "&Ram Card", &NotYet, nullptr},
-    {ID_KEYPAD_SEND_DATABASE, "&Keypad>&Transmit", "&Database", &NotYet, nullptr},
-    {ID_KEYPAD_SEND_MACRO, "&Keypad>Transmit - P&LU", "&Macro", &NotYet, nullptr},
-    {ID_KEYPAD_SEND_INGREDIENTS, "&Keypad>Transmit - P&LU", "&Ingredients", &NotYet, nullptr},
-    {ID_KEYPAD_SEND_PLU, "&Keypad>Transmit - P&LU", "&PLU Table", &NotYet, nullptr},
-    {ID_KEYPAD_RECEIVE_EXTENDED, "&Keypad>&Receive", "&Extended Memory", &NotYet, nullptr},
-    {ID_KEYPAD_RECEIVE_RAMCARD, "&Keypad>&Receive", "&Ram Card", &NotYet, nullptr},
+    {ID_KEYPAD_SEND_BASE, "&Keypad>&Transmit", "&Base Memory",
+     &Transmit<&keypad::kKeyFileMBase, &keypad::kDefaultBaseFile>, nullptr},
+    {ID_KEYPAD_SEND_EXTENDED, "&Keypad>&Transmit", "&Extended Memory",
+     &Transmit<&keypad::kKeyFileMInterna, &keypad::kDefaultExtendedFile>, nullptr},
+    {ID_KEYPAD_SEND_RAMCARD, "&Keypad>&Transmit", "&Ram Card",
+     &Transmit<&keypad::kKeyFileRamcard, &keypad::kDefaultRamCardFile>, nullptr},
+    {ID_KEYPAD_SEND_DATABASE, "&Keypad>&Transmit", "&Database", &OnDocument<&CVelkDoc::OnKeypadTransmitDatabase>,
+     nullptr},
+    {ID_KEYPAD_SEND_MACRO, "&Keypad>Transmit - P&LU", "&Macro",
+     &Transmit<&keypad::kKeyFileMacro, &keypad::kDefaultMacroFile>, nullptr},
+    {ID_KEYPAD_SEND_INGREDIENTS, "&Keypad>Transmit - P&LU", "&Ingredients", &TransmitPlu<0>, nullptr},
+    {ID_KEYPAD_SEND_PLU, "&Keypad>Transmit - P&LU", "&PLU Table", &TransmitPlu<1>, nullptr},
+    {ID_KEYPAD_RECEIVE_EXTENDED, "&Keypad>&Receive", "&Extended Memory",
+     &Receive<&keypad::kKeyFileMInterna, &keypad::kDefaultExtendedFile>, nullptr},
+    {ID_KEYPAD_RECEIVE_RAMCARD, "&Keypad>&Receive", "&Ram Card",
+     &Receive<&keypad::kKeyFileRamcard, &keypad::kDefaultRamCardFile>, nullptr},
 };
 
 } // namespace

@@ -106,6 +106,25 @@ QGroupBox* KeypadDisplay(QWidget* parent, bool box)
     return group;
 }
 
+// The selected row of a list (-1: none).
+int SelectedRow(const QListWidget* list)
+{
+    QListWidgetItem* item = list->currentItem();
+    return item && item->isSelected() ? list->row(item) : -1;
+}
+
+// The entries into the list, the one of select (if any) selected and shown.
+void ShowEntries(QListWidget* list, const std::vector<std::string>& entries, int select)
+{
+    list->clear();
+    for (const std::string& entry : entries)
+        list->addItem(ToQString(entry));
+    if (select >= 0 && select < list->count()) {
+        list->setCurrentRow(select);
+        list->scrollToItem(list->item(select));
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- 525
@@ -414,21 +433,10 @@ CPluTableDialog::CPluTableDialog(CPluTableDlg& data, QWidget* parent) : QDialog(
 }
 
 int CPluTableDialog::Selected() const
-{
-    QListWidgetItem* item = m_list->currentItem();
-    return item && item->isSelected() ? m_list->row(item) : -1;
-}
+{ return SelectedRow(m_list); }
 
 void CPluTableDialog::ShowList(int select)
-{
-    m_list->clear();
-    for (const std::string& entry : m_data.m_list)
-        m_list->addItem(ToQString(entry));
-    if (select >= 0 && select < m_list->count()) {
-        m_list->setCurrentRow(select);
-        m_list->scrollToItem(m_list->item(select));
-    }
-}
+{ ShowEntries(m_list, m_data.m_list, select); }
 
 void CPluTableDialog::ShowFields()
 {
@@ -570,6 +578,108 @@ void CPluIngredientSelDialog::accept()
     QDialog::accept();
 }
 
+// ---------------------------------------------------------------- 535
+
+CPluMacroDialog::CPluMacroDialog(CPluMacroDlg& data, QWidget* parent) : QDialog(parent), m_data(data)
+{
+    Title(this, 535, "PLU - Macro");
+    auto* grid = new QGridLayout(this);
+    int row = 0;
+    auto line = [&](const char* caption, QWidget* w) {
+        grid->addWidget(new QLabel(QString::fromLatin1(caption), this), row, 0);
+        grid->addWidget(w, row++, 1);
+    };
+    m_position = Edit(this, IDC_MACRO_ID_POSITION);
+    line("ID position product index in record:", m_position);
+    m_length = Edit(this, IDC_MACRO_ID_LENGTH);
+    line("ID field length:", m_length);
+    m_endBy = DropList(this, IDC_MACRO_END_BY, CPluMacroDlg::EndByItems());
+    line("End of record by:", m_endBy);
+    m_record = Edit(this, IDC_MACRO_RECORD);
+    line("Record Length or Termination:", m_record);
+    QLineEdit* file = Edit(this, IDC_MACRO_FILE);
+    file->setReadOnly(true);
+    file->setText(ToQString(m_data.m_strFile));
+    line("Keypad File:", file);
+    grid->addLayout(OkCancel(this), row, 0, 1, 2);
+
+    m_position->setText(QString::number(m_data.m_nIdPosition));
+    m_length->setText(QString::number(m_data.m_nIdLength));
+    m_endBy->setCurrentIndex(m_data.m_nEndBy >= 0 && m_data.m_nEndBy < m_endBy->count() ? m_data.m_nEndBy : -1);
+    m_record->setText(QString::number(m_data.m_nRecordLength));
+}
+
+void CPluMacroDialog::accept()
+{
+    const int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    int position = 0, length = 0, record = 0;
+    if (!TakeInt(m_position, lo, hi, position) || !TakeInt(m_length, lo, hi, length) ||
+        !TakeInt(m_record, lo, hi, record))
+        return;
+    m_data.m_nIdPosition = position;
+    m_data.m_nIdLength = length;
+    m_data.m_nEndBy = std::max(m_endBy->currentIndex(), 0);
+    m_data.m_nRecordLength = record;
+    if (m_data.OnOK())
+        QDialog::accept();
+}
+
+// ---------------------------------------------------------------- 537
+
+CPluIngredientsDialog::CPluIngredientsDialog(CPluIngredientsDlg& data, QWidget* parent)
+    : QDialog(parent), m_data(data)
+{
+    Title(this, 537, "PLU - Ingredients");
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("Ingredient description:"), this), 0, 0);
+    m_description = Edit(this, IDC_INGREDIENT_DESCRIPTION);
+    grid->addWidget(m_description, 0, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("List of ingredients:"), this), 1, 0);
+    m_list = Named(new QListWidget(this), IDC_INGREDIENT_LIST);
+    grid->addWidget(m_list, 2, 0, 1, 4);
+    grid->addWidget(new QLabel(QStringLiteral("Keypad file:"), this), 3, 0);
+    QLineEdit* file = Edit(this, IDC_INGREDIENT_FILE);
+    file->setReadOnly(true);
+    file->setText(ToQString(m_data.m_strFile));
+    grid->addWidget(file, 3, 1, 1, 3);
+    QPushButton* add = Button(this, IDC_INGREDIENT_ADD, "Add");
+    QPushButton* remove = Button(this, IDC_INGREDIENT_DELETE, "Delete");
+    QPushButton* replace = Button(this, IDC_INGREDIENT_REPLACE, "Replace");
+    QPushButton* ok = Button(this, 1, "OK");
+    grid->addWidget(add, 4, 0);
+    grid->addWidget(remove, 4, 1);
+    grid->addWidget(replace, 4, 2);
+    grid->addWidget(ok, 4, 3);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(add, &QPushButton::clicked, this, [this] {
+        m_data.m_strDescription = FromQString(m_description->text());
+        const int added = m_data.OnAdd();
+        if (added < 0)
+            return;
+        ShowList(added);
+        m_description->clear();
+        m_description->setFocus();
+    });
+    connect(replace, &QPushButton::clicked, this, [this] {
+        const int row = Selected();
+        m_data.m_strDescription = FromQString(m_description->text());
+        if (m_data.OnReplace(row))
+            ShowList(row);
+    });
+    connect(remove, &QPushButton::clicked, this, [this] {
+        if (m_data.OnDelete(Selected()))
+            ShowList(-1);
+    });
+    m_description->setText(ToQString(m_data.m_strDescription));
+    ShowList(-1);
+}
+
+int CPluIngredientsDialog::Selected() const
+{ return SelectedRow(m_list); }
+
+void CPluIngredientsDialog::ShowList(int select)
+{ ShowEntries(m_list, m_data.m_list, select); }
+
 // ---------------------------------------------------------------- the interface
 
 bool QtKeypadUi::RunSetup(CKeypadSetupDlg& d) { return CKeypadSetupDialog(d, m_main).exec() == QDialog::Accepted; }
@@ -587,6 +697,20 @@ void QtKeypadUi::RunPluTable(CPluTableDlg& d) { CPluTableDialog(d, m_main).exec(
 bool QtKeypadUi::RunIngredientSelection(CPluIngredientSelDlg& d)
 {
     return CPluIngredientSelDialog(d, m_main).exec() == QDialog::Accepted;
+}
+bool QtKeypadUi::RunPluMacro(CPluMacroDlg& d) { return CPluMacroDialog(d, m_main).exec() == QDialog::Accepted; }
+void QtKeypadUi::RunPluIngredients(CPluIngredientsDlg& d) { CPluIngredientsDialog(d, m_main).exec(); }
+bool QtKeypadUi::AskDatabaseFile(const std::string& folder, std::string& path)
+{
+    QFileDialog dialog(m_main, QString(), ToQString(folder), QStringLiteral("Database (*.txt)"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::ReadOnly, true);
+    dialog.setDefaultSuffix(QStringLiteral("TXT"));
+    dialog.selectFile(QStringLiteral("*.txt"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    path = FromQString(dialog.selectedFiles().front());
+    return true;
 }
 void QtKeypadUi::SetWaitCursor(bool on)
 {

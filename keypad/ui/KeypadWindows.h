@@ -4,12 +4,14 @@
 //   525 CKeypadSetupDialog        524 CKeypadListDialog
 //   533 CKeypadLabelNameDialog    527 CKeypadLogoDialog
 //   523 CKeypadDescriptionDialog  534 CPluTableDialog
-//   536 CPluIngredientSelDialog
+//   536 CPluIngredientSelDialog   535 CPluMacroDialog
+//   537 CPluIngredientsDialog
 #pragma once
 
 #include "keypad/KeypadDialogs.h"
 #include "keypad/KeypadSetup.h"
 #include "keypad/KeypadUi.h"
+#include "keypad/PluLists.h"
 #include "keypad/PluTable.h"
 
 #include <QDialog>
@@ -133,6 +135,33 @@ private:
     QListWidget* m_selected;
 };
 
+class CPluMacroDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit CPluMacroDialog(CPluMacroDlg& data, QWidget* parent = nullptr);
+    // Reads the fields (the framework's message and the dialog stays when
+    // one does not read), then the file is written and the dialog closes.
+    void accept() override;
+private:
+    CPluMacroDlg& m_data;
+    QLineEdit* m_position;
+    QLineEdit* m_length;
+    QComboBox* m_endBy;
+    QLineEdit* m_record;
+};
+
+class CPluIngredientsDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit CPluIngredientsDialog(CPluIngredientsDlg& data, QWidget* parent = nullptr);
+private:
+    void ShowList(int select);
+    int Selected() const;
+    CPluIngredientsDlg& m_data;
+    QLineEdit* m_description;
+    QListWidget* m_list;
+};
+
 class QtKeypadUi : public KeypadUi {
 public:
     explicit QtKeypadUi(QWidget* mainWindow = nullptr) : m_main(mainWindow) {}
@@ -144,6 +173,9 @@ public:
     bool RunDescription(CKeypadDescriptionDlg& dialog) override;
     void RunPluTable(CPluTableDlg& dialog) override;
     bool RunIngredientSelection(CPluIngredientSelDlg& dialog) override;
+    bool RunPluMacro(CPluMacroDlg& dialog) override;
+    void RunPluIngredients(CPluIngredientsDlg& dialog) override;
+    bool AskDatabaseFile(const std::string& folder, std::string& path) override;
     void SetWaitCursor(bool on) override;
 private:
     QWidget* m_main;

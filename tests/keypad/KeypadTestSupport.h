@@ -8,6 +8,7 @@
 #include "keypad/KeypadDialogs.h"
 #include "keypad/KeypadSetup.h"
 #include "keypad/KeypadUi.h"
+#include "keypad/PluLists.h"
 #include "keypad/PluTable.h"
 #include "label/TtfGraphicBlock.h"
 #include "label/VelkDoc.h"
@@ -99,6 +100,20 @@ public:
             plu(d);
     }
     bool RunIngredientSelection(CPluIngredientSelDlg& d) override { return ingredients ? ingredients(d) : false; }
+    bool RunPluMacro(CPluMacroDlg& d) override { return macro ? macro(d) : false; }
+    void RunPluIngredients(CPluIngredientsDlg& d) override
+    {
+        if (ingredientList)
+            ingredientList(d);
+    }
+    bool AskDatabaseFile(const std::string& folder, std::string& path) override
+    {
+        askedDatabaseFolder = folder;
+        if (!databaseFile)
+            return false;
+        path = *databaseFile;
+        return true;
+    }
     void SetWaitCursor(bool on) override { waitCursor += on ? 1 : -1; }
 
     std::deque<NameAnswer> names;
@@ -108,6 +123,10 @@ public:
     std::function<void(CKeypadListDlg&)> list;
     std::function<void(CPluTableDlg&)> plu;
     std::function<bool(CPluIngredientSelDlg&)> ingredients;
+    std::function<bool(CPluMacroDlg&)> macro;
+    std::function<void(CPluIngredientsDlg&)> ingredientList;
+    std::optional<std::string> databaseFile;   // the file-open dialog's answer (none: cancelled)
+    std::string askedDatabaseFolder;
     std::vector<std::string> proposedNames;
     std::vector<std::string> proposedDescriptions;
     int logoDialogs = 0;

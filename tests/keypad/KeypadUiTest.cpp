@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 using namespace keypadtest;
 using velk::test::ReadFile;
 using velk::test::WriteFile;
@@ -250,6 +252,87 @@ TEST_F(KeypadDialogs, TheTwentyFirstIngredientIsRefused)
     EXPECT_EQ(data.m_strSelected.substr(76), "0019");
 }
 
+TEST_F(KeypadDialogs, TheMacroDialogWritesItsSixLines)
+{
+    CPluMacroDlg data;
+    data.m_strFile = "shop.KMA";
+    data.OnInitDialog();
+    EXPECT_EQ(ReadFile("shop.KMA"), "");   // created empty
+    {
+        CPluMacroDialog dialog(data);
+        EXPECT_EQ(dialog.objectName(), "535");
+        for (int id : {221, 222, 224})
+            EXPECT_EQ(Control<QLineEdit>(&dialog, id)->text(), "0") << id;
+        EXPECT_EQ(Control<QComboBox>(&dialog, 223)->currentText(), "Length");
+        EXPECT_TRUE(Control<QLineEdit>(&dialog, 203)->isReadOnly());
+        EXPECT_EQ(Control<QLineEdit>(&dialog, 203)->text(), "shop.KMA");
+        Type(&dialog, 221, "10");
+        Type(&dialog, 222, "5");
+        Control<QComboBox>(&dialog, 223)->setCurrentIndex(1);
+        Type(&dialog, 224, "x13");   // does not read
+        Click(&dialog, 1);
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(messages.Ids().size(), 1u);
+        EXPECT_EQ(ReadFile("shop.KMA"), "");
+        Type(&dialog, 224, "13");
+        Click(&dialog, 1);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(ReadFile("shop.KMA"), "?59&2,10,5,1,13\r\n$!\r\n10\r\n5\r\n1\r\n13\r\n");
+    // Read back, and Cancel writes nothing.
+    CPluMacroDlg again;
+    again.m_strFile = "shop.KMA";
+    again.OnInitDialog();
+    CPluMacroDialog dialog(again);
+    EXPECT_EQ(Control<QLineEdit>(&dialog, 221)->text(), "10");
+    EXPECT_EQ(Control<QComboBox>(&dialog, 223)->currentText(), "Termination");
+    Type(&dialog, 221, "77");
+    Click(&dialog, 2);
+    EXPECT_EQ(ReadFile("shop.KMA"), "?59&2,10,5,1,13\r\n$!\r\n10\r\n5\r\n1\r\n13\r\n");
+}
+
+TEST_F(KeypadDialogs, TheIngredientListAddsReplacesAndDeletes)
+{
+    WriteFile("shop.KIN", "Flour\r\n");
+    CPluIngredientsDlg data;
+    data.m_strFile = "shop.KIN";
+    data.OnInitDialog();
+    CPluIngredientsDialog dialog(data);
+    EXPECT_EQ(dialog.objectName(), "537");
+    auto* list = Control<QListWidget>(&dialog, 217);
+    auto* description = Control<QLineEdit>(&dialog, 209);
+    ASSERT_EQ(list->count(), 1);
+    Type(&dialog, 209, "Sugar");
+    Click(&dialog, 192);
+    EXPECT_EQ(ReadFile("shop.KIN"), "Flour\r\nSugar\r\n");
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(description->text(), "");
+    list->setCurrentRow(0);
+    Type(&dialog, 209, "Rye flour");
+    Click(&dialog, 193);
+    EXPECT_EQ(ReadFile("shop.KIN"), "Rye flour\r\nSugar\r\n");
+    EXPECT_EQ(description->text(), "Rye flour");
+    EXPECT_EQ(list->currentRow(), 0);
+    Click(&dialog, 191);
+    EXPECT_EQ(ReadFile("shop.KIN"), "Sugar\r\n");
+    EXPECT_EQ(list->count(), 1);
+    EXPECT_TRUE(messages.Ids().empty());
+}
+
+TEST_F(KeypadDialogs, AnUnreadIngredientListRefusesChanges)
+{
+    ASSERT_EQ(::mkdir("shop.KIN", 0755), 0);   // cannot be opened as a file
+    CPluIngredientsDlg data;
+    data.m_strFile = "shop.KIN";
+    data.OnInitDialog();
+    EXPECT_EQ(messages.Ids(), std::vector<int>{47});
+    CPluIngredientsDialog dialog(data);
+    Type(&dialog, 209, "Sugar");
+    Click(&dialog, 192);
+    EXPECT_EQ(messages.Ids(), (std::vector<int>{47, IDS_KEYPAD_INGREDIENTS_NOT_READ}));
+    EXPECT_EQ(Control<QListWidget>(&dialog, 217)->count(), 0);
+}
+
 // ---------------------------------------------------------------------------
 
 class KeypadMenu : public ::testing::Test {
@@ -312,9 +395,12 @@ TEST_F(KeypadMenu, TheLabelWindowHasTheKeypadMenu)
     emit add->aboutToShow();
     EXPECT_TRUE(frame->Action(32843)->isEnabled());
 
-    // A transfer not built yet says so.
+    // Transmit > Base Memory opens the keypad channel: a serial device that
+    // is not there gives the port's message and sends nothing.
+    velk::SettingsStore::Instance().WriteString("Devices", "COM1", velk::test::NewTempFolder("menu") + "/no-such-line");
     frame->RunCommand(32838);
-    EXPECT_EQ(messages.Ids(), std::vector<int>{31003});
+    EXPECT_EQ(messages.Ids(), std::vector<int>{117});
+    EXPECT_FALSE(PrintJobGuard::JobRunning());
 }
 
 } // namespace
