@@ -3,11 +3,11 @@
 #include "app/VelkApp.h"
 #include "keypad/KeypadDialogs.h"
 #include "keypad/KeypadFiles.h"
-#include "keypad/KeypadQueueProbe.h"
 #include "keypad/KeypadStreams.h"
 #include "keypad/KeypadUi.h"
 #include "label/VelkDoc.h"
 #include "port/PortDevices.h"
+#include "port/SerialQueueProbe.h"
 #include "platform/CFormat.h"
 #include "platform/Clock.h"
 #include "platform/MessageService.h"
@@ -192,7 +192,7 @@ bool KeypadChannel::WaitQueue(int limit, bool stopEnds)
             TellFailure();
             return false;
         }
-        const int queued = KeypadOutputQueued(m_port);
+        const int queued = QueuedForOutput(m_port);
         if (stopEnds && Stopped())
             return false;
         if (!held && queued <= limit)

@@ -1,19 +1,36 @@
 #include "port/SerialQueueProbe.h"
 
 #include "port/PrinterPort.h"
+#include "platform/SerialPort.h"
+
+#include <utility>
 
 namespace {
 
-SerialQueueProbe g_queueProbe = nullptr;
-
-int SerialLineQueued(CPrinterPort& port)
+SerialQueueProbe& Probe()
 {
-    velk::SerialPort* line = port.GetSerialLine();
-    return line ? line->OutputQueued() : 0;
+    static SerialQueueProbe probe;
+    return probe;
+}
+
+int DeviceQueued(CPrinterPort& port)
+{
+    if (velk::SerialPort* line = port.GetSerialLine())
+        return line->OutputQueued();
+    if (port.Kind() == PORT_USB) {
+        const int fd = port.GetHandle();
+        return fd < 0 ? 0 : velk::SerialPort::OutputQueuedOf(fd);
+    }
+    return 0;
 }
 
 } // namespace
 
-int QueuedForOutput(CPrinterPort& port) { return g_queueProbe ? g_queueProbe(port) : SerialLineQueued(port); }
+int QueuedForOutput(CPrinterPort& port)
+{
+    if (const SerialQueueProbe& probe = Probe())
+        return probe(port);
+    return DeviceQueued(port);
+}
 
-void SetSerialQueueProbe(SerialQueueProbe probe) { g_queueProbe = probe; }
+void SetSerialQueueProbe(SerialQueueProbe probe) { Probe() = std::move(probe); }

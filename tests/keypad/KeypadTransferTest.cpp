@@ -3,7 +3,7 @@
 // queue (a scripted probe), STOP, a keypad holding XOFF, the end marks of
 // reception, and the PLU tables.
 #include "keypad/KeypadFiles.h"
-#include "keypad/KeypadQueueProbe.h"
+#include "port/SerialQueueProbe.h"
 #include "keypad/KeypadTransfer.h"
 #include "platform/SettingsStore.h"
 #include "tests/keypad/KeypadTestSupport.h"
@@ -81,7 +81,7 @@ protected:
     }
     void TearDown() override
     {
-        SetKeypadQueueProbe({});
+        SetSerialQueueProbe({});
         KeypadTest::TearDown();
     }
     // The keypad on "COM1:" (model 0 LX1, 1 LX2) or on "USB:".
@@ -97,7 +97,7 @@ protected:
     void ScriptQueue(std::deque<int> script)
     {
         m_script = std::move(script);
-        SetKeypadQueueProbe([this](CPrinterPort&) {
+        SetSerialQueueProbe([this](CPrinterPort&) {
             ++polls;
             if (onPoll)
                 onPoll(polls);
