@@ -1,5 +1,7 @@
 #include "platform/CodePage.h"
 
+#include "platform/Canvas.h"
+
 #include <iconv.h>
 
 #include <array>
@@ -216,6 +218,25 @@ std::string StripLineBreaks(std::string_view text)
         if (c != '\r' && c != '\n' && c != '\0')
             out += c;
     return out;
+}
+
+// The code page of a Windows character set; 0 for none (the bytes are the
+// characters' codes) and 1252 for ANSI and any set not listed.
+int CodePageOfCharSet(int charSet)
+{
+    switch (charSet) {
+    case SYMBOL_CHARSET: return 0;
+    case OEM_CHARSET: return CP_OEM850;
+    case EASTEUROPE_CHARSET: return CP_1250;
+    case RUSSIAN_CHARSET: return CP_1251;
+    case GREEK_CHARSET: return CP_1253;
+    case TURKISH_CHARSET: return CP_1254;
+    case HEBREW_CHARSET: return CP_1255;
+    case ARABIC_CHARSET: return CP_1256;
+    case BALTIC_CHARSET: return CP_1257;
+    case VIETNAMESE_CHARSET: return CP_1258;
+    default: return CP_1252;
+    }
 }
 
 } // namespace velk

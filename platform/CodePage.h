@@ -42,6 +42,11 @@ std::string OemToAnsi(std::string_view text);
 // The Unicode code point of one byte in a code page, or -1 when undefined.
 int CodePointOf(unsigned char byte, int codePage = CP_1252);
 
+// The code page of a Windows character set (velk::CharSet); 0 for the
+// symbol set (the bytes are the characters' codes) and 1252 for ANSI and any
+// set not listed.
+int CodePageOfCharSet(int charSet);
+
 // Removes carriage returns, line feeds and NULs (text placed inside one
 // printer command line must neither start a new one nor end it early).
 std::string StripLineBreaks(std::string_view text);

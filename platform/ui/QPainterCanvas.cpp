@@ -26,25 +26,6 @@ QRect OutlineRect(const Rect& r)
     return QRect(n.left, n.top, n.Width() - 1, n.Height() - 1);
 }
 
-// The code page of a Windows character set; 0 for none (the bytes are the
-// characters' codes) and 1252 for ANSI and any set not listed.
-int CodePageOfCharSet(int charSet)
-{
-    switch (charSet) {
-    case SYMBOL_CHARSET: return 0;
-    case OEM_CHARSET: return CP_OEM850;
-    case EASTEUROPE_CHARSET: return CP_1250;
-    case RUSSIAN_CHARSET: return CP_1251;
-    case GREEK_CHARSET: return CP_1253;
-    case TURKISH_CHARSET: return CP_1254;
-    case HEBREW_CHARSET: return CP_1255;
-    case ARABIC_CHARSET: return CP_1256;
-    case BALTIC_CHARSET: return CP_1257;
-    case VIETNAMESE_CHARSET: return CP_1258;
-    default: return CP_1252;
-    }
-}
-
 // The storage of a layer, constructed before the canvas that paints on it.
 class MonoLayerStorage {
 protected:
