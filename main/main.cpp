@@ -8,6 +8,7 @@
 #include "keypad/ui/KeypadWindows.h"
 #include "label/Box.h"
 #include "label/ui/ShapeDialogs.h"
+#include "label/ui/TextDlg.h"
 #include "output/ui/PrintDialogs.h"
 #include "port/ui/ProgressWindows.h"
 #include "platform/ui/QtServices.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     // known to the label file reader before anything is opened.
     RegisterBarcodeClasses();
     RegisterShapePropertyDialogs();
+    RegisterTextPropertyDialog();
     InstallLabelDocTemplate();
     // The printer setup's label window commands (communication terminal).
     RegisterSetupCommands();
