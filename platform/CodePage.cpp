@@ -220,8 +220,6 @@ std::string StripLineBreaks(std::string_view text)
     return out;
 }
 
-// The code page of a Windows character set; 0 for none (the bytes are the
-// characters' codes) and 1252 for ANSI and any set not listed.
 int CodePageOfCharSet(int charSet)
 {
     switch (charSet) {

@@ -24,6 +24,11 @@ enum CodePageId : int {
     CP_1258 = 1258,
 };
 
+// The code page of a Windows font character set (velk::CharSet): 0 for the
+// symbol set (each byte is the character of its code), 1252 for ANSI and any
+// set not listed.
+int CodePageOfCharSet(int charSet);
+
 // True when the code page is one of the above and iconv knows it.
 bool IsKnownCodePage(int codePage);
 
@@ -41,11 +46,6 @@ std::string OemToAnsi(std::string_view text);
 
 // The Unicode code point of one byte in a code page, or -1 when undefined.
 int CodePointOf(unsigned char byte, int codePage = CP_1252);
-
-// The code page of a Windows character set (velk::CharSet); 0 for the
-// symbol set (the bytes are the characters' codes) and 1252 for ANSI and any
-// set not listed.
-int CodePageOfCharSet(int charSet);
 
 // Removes carriage returns, line feeds and NULs (text placed inside one
 // printer command line must neither start a new one nor end it early).
