@@ -31,6 +31,8 @@ bool HasShortCounterDefinition(int code)
     return code == 3 || code == 4 || code == 8 || code == 9 || code == 19 || code == 21;
 }
 
+bool HasDatabarCommands(int code) { return code >= 12 && code <= 31 && code != 15; }
+
 bool ModelScalesX(int code) { return code == 11 || code == 12 || code == 13 || code == 18; }
 
 int ScaleModelX(int value)

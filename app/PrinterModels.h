@@ -44,6 +44,10 @@ bool IsWeblaneRibbonSaverModel(int modelCode);
 // minimum: codes 3, 4, 8, 9, 19 and 21.
 bool HasShortCounterDefinition(int modelCode);
 
+// The models that take the GS1 DataBar commands: every code of 1..31 but 1
+// to 11 and 15.
+bool HasDatabarCommands(int modelCode);
+
 // Models 11, 12, 13 and 18 address the head along x in other units: every
 // x position and extent of a text, barcode or shape command is scaled by
 // 0.125 and then by 7.52 (in double precision, truncated).

@@ -1,6 +1,7 @@
 // The registration of the barcode classes with the label-object registry,
 // and the services through which the label document reaches them.
 #include "barcode/BarCode.h"
+#include "barcode/Gs1Databar.h"
 #include "barcode/UccEan128.h"
 #include "label/BarcodeServices.h"
 #include "label/ObjectArchive.h"
@@ -67,10 +68,25 @@ public:
             ucc->UpdateExtent();
     }
 
-    // The GS1 DataBar class is not built yet.
     std::string CopyData(CVel& object) override { return object.GetData(); }
-    int EncodeSymbolFile(CVel&, const char*) override { return 1; }
-    void RenderSymbol(CVel&) override {}
+
+    int EncodeSymbolFile(CVel& object, const char* text) override
+    {
+        CGs1Databar* databar = dynamic_cast<CGs1Databar*>(&object);
+        return databar ? databar->EncodeSymbolFile(text) : 1;
+    }
+
+    void RenderSymbol(CVel& object) override
+    {
+        if (CGs1Databar* databar = dynamic_cast<CGs1Databar*>(&object))
+            databar->RenderSymbol();
+    }
+
+    bool DatabarLacksSymbol(CVel& object, int model, bool download) override
+    {
+        CGs1Databar* databar = dynamic_cast<CGs1Databar*>(&object);
+        return databar && databar->LacksPrintedSymbol(model, download);
+    }
 
     int SpecialFormat(CVel& object) override
     {
@@ -92,5 +108,6 @@ void RegisterBarcodeClasses()
     static BarcodeServices services;
     VelClassRegistry::Instance().Register(*CBarCode::ClassInfo());
     VelClassRegistry::Instance().Register(*CUccEan128::ClassInfo());
+    VelClassRegistry::Instance().Register(*CGs1Databar::ClassInfo());
     SetBarcodeServices(&services);
 }

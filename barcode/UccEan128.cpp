@@ -90,20 +90,7 @@ void CUccEan128::Serialize(Archive& ar)
         ar.WriteWordOf(m_bNotPrintable);
         SerializeCounterSettings(ar);
         ar.WriteString(m_strReadable);
-        ar.WriteCount(static_cast<uint32_t>(m_elements.size()));
-        if (theApp.m_nSaveVersion >= 400) {
-            for (const AiElement& e : m_elements)
-                for (int32_t v : {e.nAI, e.nListIndex, e.nKind, e.nDecimals, e.nSource, e.nFieldNo})
-                    ar.WriteInt32(v);
-            WriteStrings(ar, m_values);
-            WriteStrings(ar, m_specs);
-            WriteStrings(ar, m_names);
-        } else {
-            for (const AiElement& e : m_elements)
-                for (int32_t v : {e.nAI, e.nListIndex, e.nKind, e.nDecimals})
-                    ar.WriteInt32(v);
-            WriteStrings(ar, m_values);
-        }
+        StoreElements(ar, theApp.m_nSaveVersion >= 400);
     } else {
         ar.Word(m_nExp);
         ar.Word(m_nOrientation);
@@ -122,33 +109,7 @@ void CUccEan128::Serialize(Archive& ar)
         ar.Word(m_bNotPrintable);
         SerializeCounterSettings(ar);
         ar.String(m_strReadable);
-        const uint32_t n = ar.ReadCount();
-        m_elements.clear();
-        const bool full = theApp.m_nLoadVersion >= 400;
-        for (uint32_t i = 0; i < n; ++i) {
-            AiElement e;
-            e.nAI = ar.ReadInt32();
-            e.nListIndex = ar.ReadInt32();
-            e.nKind = ar.ReadInt32();
-            e.nDecimals = ar.ReadInt32();
-            if (full) {
-                e.nSource = ar.ReadInt32();
-                e.nFieldNo = ar.ReadInt32();
-            } else {
-                e.nSource = m_nSource;
-                e.nFieldNo = m_nFieldNo;
-            }
-            m_elements.push_back(e);
-        }
-        m_values = ReadStrings(ar);
-        if (full) {
-            m_specs = ReadStrings(ar);
-            m_names = ReadStrings(ar);
-        } else {
-            m_specs.assign(m_elements.size(), m_strSpec);
-            m_names.assign(m_elements.size(), m_strName);
-        }
-        m_varValues.clear();
+        LoadElements(ar, theApp.m_nLoadVersion >= 400);
         CheckRecord();
         SetHandleMaskByOrientation();
     }
@@ -156,14 +117,67 @@ void CUccEan128::Serialize(Archive& ar)
     RebuildSymbol();
 }
 
-void CUccEan128::CheckRecord() const
+void CUccEan128::StoreElements(Archive& ar, bool full) const
+{
+    ar.WriteCount(static_cast<uint32_t>(m_elements.size()));
+    for (const AiElement& e : m_elements) {
+        for (int32_t v : {e.nAI, e.nListIndex, e.nKind, e.nDecimals})
+            ar.WriteInt32(v);
+        if (full) {
+            ar.WriteInt32(e.nSource);
+            ar.WriteInt32(e.nFieldNo);
+        }
+    }
+    WriteStrings(ar, m_values);
+    if (full) {
+        WriteStrings(ar, m_specs);
+        WriteStrings(ar, m_names);
+    }
+}
+
+void CUccEan128::LoadElements(Archive& ar, bool full)
+{
+    const uint32_t n = ar.ReadCount();
+    m_elements.clear();
+    for (uint32_t i = 0; i < n; ++i) {
+        AiElement e;
+        e.nAI = ar.ReadInt32();
+        e.nListIndex = ar.ReadInt32();
+        e.nKind = ar.ReadInt32();
+        e.nDecimals = ar.ReadInt32();
+        if (full) {
+            e.nSource = ar.ReadInt32();
+            e.nFieldNo = ar.ReadInt32();
+        } else {
+            e.nSource = m_nSource;
+            e.nFieldNo = m_nFieldNo;
+        }
+        m_elements.push_back(e);
+    }
+    m_values = ReadStrings(ar);
+    if (full) {
+        m_specs = ReadStrings(ar);
+        m_names = ReadStrings(ar);
+    } else {
+        m_specs.assign(m_elements.size(), m_strSpec);
+        m_names.assign(m_elements.size(), m_strName);
+    }
+    m_varValues.clear();
+}
+
+void CUccEan128::CheckElements() const
 {
     for (const AiElement& e : m_elements)
         if (!IsValidAiElement(e))
-            RefuseRecord("UCC/EAN-128 element outside the AI list");
+            RefuseRecord("GS1 element outside the AI list");
     if (m_values.size() != m_elements.size() || m_specs.size() != m_elements.size() ||
         m_names.size() != m_elements.size())
-        RefuseRecord("UCC/EAN-128 element arrays of different lengths");
+        RefuseRecord("GS1 element arrays of different lengths");
+}
+
+void CUccEan128::CheckRecord() const
+{
+    CheckElements();
     if (m_nExp < 1 || m_nExp > 9)
         RefuseRecord("UCC/EAN-128 magnification outside 1 to 9");
     if (m_nOrientation < 0 || m_nOrientation > 3)
@@ -201,7 +215,7 @@ int CUccEan128::GetElementSource(int n)
     return n >= 0 && static_cast<size_t>(n) < m_elements.size() ? m_elements[static_cast<size_t>(n)].nSource : -1;
 }
 
-void CUccEan128::BuildAiStrings() { ::BuildAiStrings(m_elements, m_values, '\x86', m_strData, m_strReadable); }
+void CUccEan128::BuildAiStrings() { ::BuildAiStrings(m_elements, m_values, Fnc1(), m_strData, m_strReadable); }
 
 std::string CUccEan128::FormatAiData(bool readable) const
 {
@@ -210,7 +224,7 @@ std::string CUccEan128::FormatAiData(bool readable) const
         if (m_elements[i].nKind == AI_KIND_VARIABLE)
             values[i] = i < m_varValues.size() ? m_varValues[i] : std::string();
     std::string data, text;
-    ::BuildAiStrings(m_elements, values, '\x86', data, text);
+    ::BuildAiStrings(m_elements, values, Fnc1(), data, text);
     return readable ? text : data;
 }
 
@@ -330,7 +344,7 @@ int CUccEan128::AssignDefaultName(int next)
     std::string all;
     for (std::string& name : m_names) {
         if (name.empty())
-            name = velk::FormatC("UCCEAN%03i", next++);
+            name = velk::FormatC(DefaultNamePattern(), next++);
         all += name;
     }
     m_strName = all;

@@ -164,6 +164,18 @@ public:
     // Bar and space runs in modules of the last encoding.
     std::vector<unsigned char> m_runs;
 
+protected:
+    // What the GS1 DataBar twin changes: the FNC1 mark of the element
+    // string (byte 134 here) and the pattern of the default element names.
+    virtual char Fnc1() const { return '\x86'; }
+    virtual const char* DefaultNamePattern() const { return "UCCEAN%03i"; }
+    // The element block of the record: the elements (24 bytes each, or 16
+    // without full), their values and, with full, their sources and names.
+    void StoreElements(velk::Archive& archive, bool full) const;
+    void LoadElements(velk::Archive& archive, bool full);
+    // Refuses elements outside the AI list and arrays of other lengths.
+    void CheckElements() const;
+
 private:
     void SetIndexDefaults(int index);
     void CheckRecord() const;

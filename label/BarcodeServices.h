@@ -55,12 +55,21 @@ public:
 
     // CGs1Databar::CopyData: a copy of the data text.
     virtual std::string CopyData(CVel& databar) = 0;
-    // CGs1Databar::EncodeSymbolFile: encodes the symbol into "_BCbmp.bmp"
-    // (the text is not used); returns 1.
+    // CGs1Databar::EncodeSymbolFile: encodes the symbol into the object's
+    // bitmap bytes (the text is not used); returns 1.
     virtual int EncodeSymbolFile(CVel& databar, const char* text) = 0;
     // CGs1Databar::RenderSymbol: reads the bitmap back, sets the extent and
     // rebuilds the bar image.
     virtual void RenderSymbol(CVel& databar) = 0;
+
+    // Whether a printable GS1 DataBar object goes without its symbol in a
+    // job for this model (no DataBar command on models 1 to 11 and 15, and
+    // none for fixed data in download mode): the job warns once.
+    virtual bool DatabarLacksSymbol(CVel& databar, int model, bool download)
+    {
+        (void)databar, (void)model, (void)download;
+        return false;
+    }
 
     // The special format (data kind 1) and the printer-clock format (data
     // kind 6) of a CBarCode, which an older save version may not hold.

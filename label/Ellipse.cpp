@@ -1,6 +1,7 @@
 #include "label/Ellipse.h"
 
 #include "app/VelkApp.h"
+#include "label/GraphicOutput.h"
 #include "label/ObjectArchive.h"
 #include "port/PrinterPort.h"
 #include "platform/Archive.h"
@@ -240,50 +241,11 @@ int CEllipse::WritePrintCommands(CPrinterPort& port, int& fieldNumber, int&, int
                                  int verticalBase, int, int maxPrintWidth, int, int lastColumn, int lastRow,
                                  int rotation, int headOnLeft, int&)
 {
-    TtfBlock block;
-    const velk::Point p = velk::ObjectPrinterPosition(m_rect, horizontalBase, verticalBase, maxPrintWidth, lastColumn,
-                                               lastRow, rotation, headOnLeft);
-    if (m_bNotPrintable)
-        return -1;
-    const int width = m_rect.Width();
-    const int height = m_rect.Height();
-    const bool placing = theApp.m_bDownloadMode && m_bGraphicStored;
-
-    // Placing a stored graphic needs no bitmap. A graphic whose bitmap
-    // cannot be made is not sent at all: a white block would print in its
-    // place without anyone noticing.
-    MonoBitmap bitmap;
-    if (!placing) {
-        if (!bitmap.Create(width, height)) {
-            velk::MessageBoxId(IDS_TTFONT_NOT_ENOUGH_MEMORY, velk::MB_OK | velk::MB_ICONERROR);
-            return -1;
-        }
-        RasterizeEllipseShape(bitmap, m_nKind, m_bFilled != 0, m_nThickness);
-    }
-
-    block.x = PrinterShapeX(p.x);
-    block.y = p.y;
-    block.width = PrinterShapeX(width);
-    block.height = height;
-    block.rotation = rotation;
-
-    if (placing) {
-        block.form = TtfForm::Place;
-        block.fieldLetter = m_cFieldLetter;
-        block.fieldNumber = fieldNumber;
-        block.imageNumber = theApp.m_nDownloadNumber;
-        WriteTtfGraphicBlock(port, block, nullptr);
-        ++fieldNumber;
-        ++theApp.m_nDownloadNumber;
-        return -1;
-    }
-    if (theApp.m_bDownloadMode) {
-        block.form = TtfForm::Store;
-        block.imageNumber = theApp.m_nDownloadNumber;
-        ++theApp.m_nDownloadNumber;
-    } else {
-        block.form = TtfForm::Print;
-    }
-    WriteTtfGraphicBlock(port, block, &bitmap);
-    return -1;
+    const GraphicJob job{horizontalBase, verticalBase, maxPrintWidth, lastColumn, lastRow,
+                         rotation,       headOnLeft,   false};
+    return WriteObjectGraphic(*this, m_store, port, fieldNumber, job, !m_bNotPrintable, m_rect.Width(),
+                              m_rect.Height(), [this](MonoBitmap& bitmap) {
+                                  RasterizeEllipseShape(bitmap, m_nKind, m_bFilled != 0, m_nThickness);
+                                  return true;
+                              });
 }

@@ -10,6 +10,7 @@
 // x scaling, the dialog's millimetres and the description line.
 #pragma once
 
+#include "label/GraphicOutput.h"
 #include "label/ShapeCommon.h"
 #include "label/TtfGraphicBlock.h"
 
@@ -58,9 +59,9 @@ public:
     int SetBounds(int left, int top, int right, int bottom) override;
     bool IsSizedByDragging() override { return true; }
     int EditProperties(const velk::Rect& label, int offset, float dotsPerMmX, float dotsPerMmY) override;
-    // One TtfGraphicBlock: printing, storing (download mode, graphic not yet
-    // stored) or placing (download mode, graphic stored). The ellipse never
-    // raises its m_nOutputCount.
+    // One TtfGraphicBlock (WriteObjectGraphic): printing, storing (download
+    // mode, graphic not yet stored) or placing (download mode, graphic
+    // stored). The ellipse never raises its m_nOutputCount.
     int WritePrintCommands(CPrinterPort& port, int& fieldNumber, int& counterNumber, int& clockNumber,
                            int horizontalBase, int verticalBase, int textAlignment, int maxPrintWidth,
                            int maxLabelLength, int lastColumn, int lastRow, int rotation, int headOnLeft,
@@ -75,6 +76,7 @@ public:
     int m_nThickness = 1;      // pen width in dots, 1..40
     int m_nKind = KIND_ELLIPSE;
     int m_bFilled = 0;
+    GraphicStoreState m_store;
 };
 
 VelClassInfo EllipseClassInfo();

@@ -10,9 +10,12 @@
 
 #include "label/Box.h"
 #include "label/Ellipse.h"
+#include "label/EnImage.h"
 #include "label/FillArea.h"
+#include "label/Image.h"
 #include "label/LegacyObject.h"
 #include "label/Line.h"
+#include "label/TextGrMl.h"
 
 void RegisterLabelClasses(VelClassRegistry& registry)
 {
@@ -22,4 +25,7 @@ void RegisterLabelClasses(VelClassRegistry& registry)
     registry.Register(FillAreaClassInfo());
     registry.Register(EllipseClassInfo());
     RegisterLegacyClasses(registry);
+    registry.Register(TextGrMlClassInfo());
+    registry.Register(EnImageClassInfo());
+    registry.Register(ImageClassInfo());
 }

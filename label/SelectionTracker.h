@@ -5,6 +5,8 @@
 
 #include "platform/Geometry.h"
 
+#include <vector>
+
 class CVel;
 
 // The system sizing cursors of the eight resize handles.
@@ -28,6 +30,13 @@ public:
     CVel* m_pObject = nullptr;   // the object the frame is around
     bool m_bVisible = false;
     velk::Rect m_rect;           // the frame in view coordinates
-    int m_nHandleMask = 0;       // handles offered (the object's mask)
+    velk::Rect m_rectHandle[8];  // hit rectangles of handles 1..8, as last drawn
+    int m_nHandleMask = 0;       // handles offered (the object's mask): bit i-1 is handle i
+    int m_nLastHit = 0;          // last non-zero hit-test result
+    velk::Point m_ptAnchor;      // where the drag began
+    velk::Size m_sizeGrab;       // the anchor less the frame's top-left at the start of the drag
+    // The drag outlines now shown (inverted by every paint): showing one
+    // that is shown hides it, as drawing a focus rectangle twice does.
+    std::vector<velk::Rect> m_focusRects;
     int m_handleCursors[8];
 };

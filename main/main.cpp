@@ -2,11 +2,13 @@
 #include "app/VelkApp.h"
 #include "app/ui/MainFrame.h"
 #include "app/WindowPlacement.h"
+#include "automation/ui/AutomationUi.h"
 #include "barcode/BarCode.h"
 #include "editor/ui/LabelDocTemplate.h"
 #include "keypad/ui/KeypadMenu.h"
 #include "keypad/ui/KeypadWindows.h"
 #include "label/Box.h"
+#include "label/ui/PictureDialogs.h"
 #include "label/ui/ShapeDialogs.h"
 #include "label/ui/TextDlg.h"
 #include "output/ui/PrintDialogs.h"
@@ -32,12 +34,15 @@ int main(int argc, char** argv)
     RegisterBarcodeClasses();
     RegisterShapePropertyDialogs();
     RegisterTextPropertyDialog();
+    RegisterPictureDialogs();
     InstallLabelDocTemplate();
     // The printer setup's label window commands (communication terminal).
     RegisterSetupCommands();
     // The label window's "&Keypad" menu and the keypad dialogs.
     RegisterKeypadCommands();
     InstallQtKeypadUi(nullptr);
+    // The automation server of the main frame and the "-M" console.
+    InstallAutomation();
     // New boxes, lines and ellipses take the Layout toolbar's line thickness.
     SetLineThicknessSource([] { return theApp.m_pMainWnd ? theApp.m_pMainWnd->GetLineThickness() : 0; });
     theApp.InitApplication();

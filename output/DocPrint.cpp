@@ -86,8 +86,9 @@ bool EnterJob(CPrinterPort& port, CVelkDoc& doc)
     return true;
 }
 
-// String 26 with the number of labels, at most 80 characters.
-std::string CountText(int copies)
+} // namespace
+
+std::string PrintingLabelsText(int copies)
 {
     std::string format = velk::LoadString(IDS_PRINTING_LABELS);
     std::string text;
@@ -101,9 +102,6 @@ std::string CountText(int copies)
     return text;
 }
 
-// A job whose composer part is not built yet: its message, and true.
-// withoutPhase: the job never reaches the variable-data phase (a Push
-// Button Emulation, or a keypad capture, whose values the keypad asks for).
 bool RefusesUnbuiltJob(CVelkDoc& doc, bool withoutPhase)
 {
     const int model = theApp.m_printer.Model;
@@ -124,8 +122,19 @@ bool RefusesUnbuiltJob(CVelkDoc& doc, bool withoutPhase)
     return false;
 }
 
-// Print and Push Button Emulation.
-void RunPrint(CVelkDoc& doc, bool pushButton)
+bool OpenJobPort(CPrinterPort& port, const CVelkDoc& doc)
+{
+    const PortOpenParams params = PortParamsForJob(theApp, doc.GetPathName(), doc.GetTitle());
+    if (port.Open(params))
+        return true;
+    // The port says why it failed, except for a name of no kind.
+    if (PortKindOfName(params.deviceName) == PORT_NONE)
+        velk::MessageBoxText(velk::LoadString(IDS_UNKNOWN_PORT) + " \"" + params.deviceName + "\"",
+                             velk::MB_OK | velk::MB_ICONERROR, IDS_UNKNOWN_PORT);
+    return false;
+}
+
+void PrintWithDialog(CVelkDoc& doc, bool pushButton, const std::string& caption)
 {
     if (!PrintJobGuard::RefuseWhileRunning())
         return;
@@ -137,8 +146,8 @@ void RunPrint(CVelkDoc& doc, bool pushButton)
         return;
     if (!pushButton) {
         if (copies != 1)
-            window->SetItemText(IDC_PROGRESS_STATUS, CountText(copies));
-        window->SetItemText(IDC_PROGRESS_MESSAGE, doc.GetTitle());
+            window->SetItemText(IDC_PROGRESS_STATUS, PrintingLabelsText(copies));
+        window->SetItemText(IDC_PROGRESS_MESSAGE, caption);
     }
     doc.SendLabel(port.get(), copies, pushButton, nullptr);
     port->WaitAllSent();
@@ -146,8 +155,6 @@ void RunPrint(CVelkDoc& doc, bool pushButton)
     window->Destroy();
     GetPrintCommandUi().UpdateMainWindow();
 }
-
-} // namespace
 
 JobComposerKind JobComposerFor(int modelCode, bool stileStampa)
 {
@@ -251,16 +258,9 @@ std::unique_ptr<PrintProgressWindow> CVelkDoc::BeginPrintJob(CPrinterPort* port,
 
     ui.RedrawMainWindow();
 
-    if (!noOpen) {
-        const PortOpenParams params = PortParamsForJob(theApp, GetPathName(), GetTitle());
-        if (!port->Open(params)) {
-            // The port says why it failed, except for a name of no kind.
-            if (PortKindOfName(params.deviceName) == PORT_NONE)
-                velk::MessageBoxText(velk::LoadString(IDS_UNKNOWN_PORT) + " \"" + params.deviceName + "\"",
-                                     velk::MB_OK | velk::MB_ICONERROR, IDS_UNKNOWN_PORT);
-            RestoreSavedPrinter();
-            return refuse();
-        }
+    if (!noOpen && !OpenJobPort(*port, *this)) {
+        RestoreSavedPrinter();
+        return refuse();
     }
 
     if (!g_waitCursor) {
@@ -349,9 +349,9 @@ void CVelkDoc::DownloadTextAndLogos(CPrinterPort* port)
     }
 }
 
-void CVelkDoc::OnPrintLabel() { RunPrint(*this, false); }
+void CVelkDoc::OnPrintLabel() { PrintWithDialog(*this, false, GetTitle()); }
 
-void CVelkDoc::OnPushButtonEmulation() { RunPrint(*this, true); }
+void CVelkDoc::OnPushButtonEmulation() { PrintWithDialog(*this, true, GetTitle()); }
 
 void CVelkDoc::OnDownload()
 {
@@ -370,7 +370,7 @@ void CVelkDoc::OnDownload()
     if (copies == 1)
         window->SetItemText(IDC_PROGRESS_MESSAGE, GetTitle());
     else
-        window->SetItemText(IDC_PROGRESS_STATUS, CountText(copies));
+        window->SetItemText(IDC_PROGRESS_STATUS, PrintingLabelsText(copies));
     SendLabel(port.get(), copies, false, nullptr);
     port->WaitAllSent();
     EndPrintJob(port.get());

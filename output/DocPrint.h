@@ -36,7 +36,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+class CPrinterPort;
 class CVelkDoc;
 
 // Command ids of the label document's print commands.
@@ -69,6 +71,21 @@ extern const char* const kVariablePhaseNotBuilt;
 // reaches the variable-data phase on the model: a printable variable text
 // or barcode, or a printable expiry date outside models 1 and 2.
 bool LabelNeedsVariablePhase(CVelkDoc& doc, int modelCode);
+
+// String 26 "Printing %lu labels ..." with the count put in its place (at
+// most 80 characters).
+std::string PrintingLabelsText(int copies);
+// A job whose composer part is not built yet on the active model: its
+// message, and true. withoutPhase: the job never reaches the variable-data
+// phase (a Push Button Emulation, or a keypad capture, whose values the
+// keypad asks for).
+bool RefusesUnbuiltJob(CVelkDoc& doc, bool withoutPhase);
+// Opens the port with the active profile and the label's path and title;
+// false after the port's message (or the unknown-port message).
+bool OpenJobPort(CPrinterPort& port, const CVelkDoc& doc);
+// Print (the Print dialog, the progress window showing caption, the job)
+// and Push Button Emulation; refused with string 123 while a job runs.
+void PrintWithDialog(CVelkDoc& doc, bool pushButton, const std::string& caption);
 
 // True while a running job prints the document. The label window asks
 // before it closes the document.

@@ -2,6 +2,7 @@
 
 #include "app/PrinterModels.h"
 #include "app/VelkApp.h"
+#include "label/BarcodeServices.h"
 #include "label/LabelGeometry.h"
 #include "label/Vel.h"
 #include "label/VelkDoc.h"
@@ -261,11 +262,21 @@ bool Composer::Refuses()
     int clocks = 0;
     int counters = 0;
     bool pcTime = false;
+    bool databarWarned = false;
     for (CVel* object : m_objects) {
         int type = object->GetType();
         if ((type == TYPE_UCC_EAN128 || type == TYPE_GS1_DATABAR) && object->IsVariable()) {
             velk::MessageBoxId(IDS_COMPOSER_NO_GS1_VARIABLE, velk::MB_OK);
             return true;
+        }
+        // A DataBar the model or download mode cannot print: one warning,
+        // and the job goes on without it.
+        if (type == TYPE_GS1_DATABAR && !databarWarned) {
+            CBarcodeServices* barcode = GetBarcodeServices();
+            if (barcode && barcode->DatabarLacksSymbol(*object, m_model, m_download)) {
+                velk::MessageBoxId(IDS_COMPOSER_DATABAR_NOT_PRINTED, velk::MB_OK | velk::MB_ICONWARNING);
+                databarWarned = true;
+            }
         }
         if (!IsDataObjectType(type))
             continue;

@@ -40,6 +40,7 @@ enum JobComposerText : int {
     IDS_COMPOSER_TEXT_TOO_LONG = 81,         // "More than 50 char. in text line, download not allowed."
     IDS_COMPOSER_ASK_RIBBON_DIAMETER = 121,  // "Set new value for rewound ribbon diameter ?"
     IDS_COMPOSER_NO_GS1_VARIABLE = 132,      // "UCCEAN128 and GS1 DATABAR codes are not allowed ..."
+    IDS_COMPOSER_DATABAR_NOT_PRINTED = 41801,   // "A GS1 DataBar object cannot be printed ..."
 };
 
 // The geometry every object of one job writes with (the arguments of

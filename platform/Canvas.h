@@ -63,6 +63,7 @@ enum PatBltOp : int {
     PATBLT_BLACKNESS = 1,    // black
     PATBLT_DSTINVERT = 2,    // the inverse of what lies there
     PATBLT_PATAND = 3,       // the pattern AND what lies there
+    PATBLT_PATINVERT = 4,    // the pattern XOR what lies there
 };
 
 enum CharSet : int {
@@ -142,10 +143,13 @@ public:
     // is used, its 0 bits take the text colour and its 1 bits the
     // background colour in force at that time.
     virtual void SetPatternBrush(const uint8_t rows[8]) { (void)rows; }
+    // Where the pattern's first row and column lie, in device pixels
+    // (0..7 on each axis; the default is the device's origin).
+    virtual void SetBrushOrigin(int x, int y) { (void)x, (void)y; }
     // Paints the rectangle by the operation (PatBltOp); the pattern
     // operation uses the brush of SetPatternBrush. The raster operation of
     // SetRop2 does not apply. This fallback has no pattern and leaves the
-    // rectangle as it is for PATBLT_PATAND.
+    // rectangle as it is for PATBLT_PATAND and PATBLT_PATINVERT.
     virtual void PatBlt(const Rect& r, int op)
     {
         switch (op) {

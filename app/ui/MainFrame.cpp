@@ -199,8 +199,10 @@ bool CMainFrame::Create()
     resize(1024, 768);
 
     // the automation server, under the application title
-    if (!m_ddeServer.Create(AppTitle(), 0, nullptr))
-        velk::MessageBoxText(velk::FormatC("Service failed to start. Error: %d", m_ddeServer.GetLastError()),
+    if (const AutomationServerMaker& make = GetAutomationServerMaker())
+        m_ddeServer = make();
+    if (m_ddeServer && !m_ddeServer->Create(AppTitle()))
+        velk::MessageBoxText(velk::FormatC("Service failed to start. Error: %d", m_ddeServer->GetLastError()),
                              velk::MB_OK);
     return true;
 }

@@ -4,7 +4,7 @@
 // the database-field drop and the "&Language" menu.
 #pragma once
 
-#include "app/VelkDdeServer.h"
+#include "app/AutomationServices.h"
 #include "app/WindowPlacement.h"
 
 #include <QMainWindow>
@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 class QAction;
@@ -107,14 +108,15 @@ public:
     QToolBar* StandardBar() const { return m_wndToolBar; }
     CLayoutToolBar* LayoutBar() const { return m_wndLayoutBar; }
     QMenu* LanguageMenu() const { return m_languageMenu; }
-    const CVelkDdeServer& DdeServer() const { return m_ddeServer; }
+    // The automation server (null when the program installed none).
+    const AutomationServer* DdeServer() const { return m_ddeServer.get(); }
 
     // Idle update of the command states.
     void UpdateCommandStates();
     // The caption: the application title and the active document's title.
     void UpdateTitle();
 
-    CVelkDdeServer m_ddeServer;
+    std::unique_ptr<AutomationServer> m_ddeServer;
     int m_screenWidthMm = 0;
     int m_screenHeightMm = 0;
     int m_screenWidthPx = 0;

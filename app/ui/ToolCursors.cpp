@@ -121,18 +121,6 @@ void Card(QPainter& p, int x, int y, int w, int h)
     p.drawRect(x, y, w - 1, h - 1);
 }
 
-// The two heads, `size` pixels long, of a horizontal or vertical arrow
-// from a to b.
-void ArrowHeads(QPainter& p, QPoint a, QPoint b, int size)
-{
-    const QPoint along = b.x() != a.x() ? QPoint(size, 0) : QPoint(0, size);
-    const QPoint across(along.y(), along.x());
-    p.drawLine(a, a + along - across);
-    p.drawLine(a, a + along + across);
-    p.drawLine(b, b - along - across);
-    p.drawLine(b, b - along + across);
-}
-
 void BadgeField(QPainter& p)
 {
     Card(p, 15, 18, 14, 12);
@@ -154,45 +142,6 @@ void BadgeObjectDrop(QPainter& p)
 {
     Card(p, 15, 18, 14, 12);
     p.fillRect(18, 21, 8, 6, Qt::black);
-}
-
-void BadgePlus(QPainter& p)
-{
-    Card(p, 16, 18, 12, 12);
-    p.drawLine(19, 23, 24, 23);
-    p.drawLine(21, 21, 21, 26);
-}
-
-void BadgeMove(QPainter& p)
-{
-    const QPoint left(16, 24), right(28, 24), top(22, 18), bottom(22, 30);
-    p.setPen(QPen(Qt::black, 1));
-    p.drawLine(left, right);
-    p.drawLine(top, bottom);
-    ArrowHeads(p, left, right, 2);
-    ArrowHeads(p, top, bottom, 2);
-}
-
-void BadgeHorizontal(QPainter& p)
-{
-    const QPoint left(15, 24), right(29, 24);
-    p.drawLine(left, right);
-    ArrowHeads(p, left, right, 3);
-}
-
-void BadgeVertical(QPainter& p)
-{
-    const QPoint top(22, 17), bottom(22, 31);
-    p.drawLine(top, bottom);
-    ArrowHeads(p, top, bottom, 3);
-}
-
-void BadgeCopy(QPainter& p)
-{
-    p.fillRect(15, 17, 14, 14, Qt::white);
-    p.setPen(Qt::black);
-    p.drawRect(15, 17, 9, 9);
-    p.drawRect(19, 21, 9, 9);
 }
 
 } // namespace
@@ -227,11 +176,12 @@ void LoadToolCursors()
     c[124] = ArrowCursor(BadgeField);
     c[943] = ArrowCursor(BadgeNoDrop);
     c[944] = ArrowCursor(BadgeObjectDrop);
-    c[8012] = ArrowCursor(BadgePlus);
-    c[8025] = ArrowCursor(BadgeMove);
-    c[8026] = ArrowCursor(BadgeHorizontal);
-    c[8027] = ArrowCursor(BadgeVertical);
-    c[8028] = ArrowCursor(BadgeCopy);
+    // the sizing cursors of the selection handles and the ruler guides
+    c[8012] = QCursor(Qt::SizeAllCursor);
+    c[8025] = QCursor(Qt::SizeFDiagCursor);   // handles 1 and 3
+    c[8026] = QCursor(Qt::SizeBDiagCursor);   // handles 2 and 4
+    c[8027] = QCursor(Qt::SizeHorCursor);     // handles 6 and 8, horizontal-ruler guides
+    c[8028] = QCursor(Qt::SizeVerCursor);     // handles 5 and 7, vertical-ruler guides
     c[116] = ToolCursor(DrawBarcode);
     c[119] = TextCursor("T", 14, true);
     c[117] = ToolCursor(DrawLine);

@@ -2,11 +2,11 @@
 // cursors.
 #include "app/VelkApp.h"
 
+#include "app/AutomationServices.h"
 #include "app/CommandLine.h"
 #include "app/ui/DocTemplate.h"
 #include "app/ui/LanguageSupport.h"
 #include "app/ui/MainFrame.h"
-#include "app/ui/PrintConsoleDlg.h"
 #include "app/ScreenFonts.h"
 #include "app/ui/SplashDlg.h"
 #include "app/ui/StandInDocuments.h"
@@ -151,10 +151,11 @@ bool CVelkApp::InitInstance(const std::vector<std::string>& args, int showComman
     // 13. The printing console as the main window; the program ends when it
     // closes.
     if (cmd.action == StartupAction::PrintConsole) {
-        CPrintConsoleDlg console;
-        console.m_keyCaptions.resize(400);
-        console.m_keyFiles.resize(400);
-        console.exec();
+        if (const PrintConsoleRunner& run = GetPrintConsoleRunner())
+            run();
+        else
+            velk::MessageBoxText("The printing console is not installed in this program.",
+                                 velk::MB_OK | velk::MB_ICONERROR);
         return false;
     }
 

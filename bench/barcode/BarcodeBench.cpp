@@ -1,5 +1,6 @@
 // Encoding and rendering 1,000 values of each of EAN-13, Code 128, Code 39,
-// interleaved 2 of 5 and GS1-128 at 2 pixels per module and 90 pixels high,
+// interleaved 2 of 5, GS1-128, GS1 DataBar Omnidirectional and GS1 DataBar
+// Expanded at 2 pixels per module and 90 pixels high,
 // with our screen encoders (Velk/...) and with zint's ZBarcode_Encode_and_Buffer
 // (Zint/...) in the same run:
 //   ./build/bin/bench_barcode
@@ -7,6 +8,7 @@
 #include "app/VelkApp.h"
 #include "barcode/BarCode.h"
 #include "barcode/BarcodeSymbologies.h"
+#include "barcode/Gs1Databar.h"
 #include "barcode/UccEan128.h"
 #include "barcode/Gs1AiRules.h"
 #include "platform/CFormat.h"
@@ -22,7 +24,7 @@ namespace {
 
 constexpr int kValues = 1000;
 
-enum Kind { EAN13, CODE128, CODE39, ITF, GS1_128 };
+enum Kind { EAN13, CODE128, CODE39, ITF, GS1_128, DATABAR, DATABAR_EXP };
 
 struct Values {
     std::vector<std::string> velk;   // what our object holds
@@ -31,7 +33,7 @@ struct Values {
 
 const Values& ValuesOf(Kind kind)
 {
-    static Values all[5];
+    static Values all[7];
     Values& v = all[kind];
     if (!v.velk.empty())
         return v;
@@ -54,6 +56,19 @@ const Values& ValuesOf(Kind kind)
             v.velk.push_back(velk::FormatC("40063813%06d", i));
             break;
         case GS1_128: {
+            const std::string gtin = velk::FormatC("0401234%06d", i);
+            const std::string gtin14 = gtin + Gs1CheckChar(gtin);
+            v.velk.push_back("01" + gtin14 + "10LOT" + std::to_string(i));
+            v.zint.push_back("[01]" + gtin14 + "[10]LOT" + std::to_string(i));
+            break;
+        }
+        case DATABAR: {
+            const std::string gtin = velk::FormatC("0401234%06d", i);
+            v.velk.push_back("01" + gtin + Gs1CheckChar(gtin));
+            v.zint.push_back(gtin);
+            break;
+        }
+        case DATABAR_EXP: {
             const std::string gtin = velk::FormatC("0401234%06d", i);
             const std::string gtin14 = gtin + Gs1CheckChar(gtin);
             v.velk.push_back("01" + gtin14 + "10LOT" + std::to_string(i));
@@ -107,6 +122,23 @@ void VelkGs1(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kValues);
 }
 
+void VelkDatabar(benchmark::State& state, int type, Kind kind)
+{
+    theApp.m_printer.Model = 14;
+    const Values& values = ValuesOf(kind);
+    CGs1Databar g(1);
+    g.m_nType = type;
+    g.m_nExpA = 2;   // 2 pixels a module
+    g.SetBounds(41, 41, 0, 0);
+    for (auto _ : state) {
+        for (const std::string& value : values.velk) {
+            g.SetData(value);
+            benchmark::DoNotOptimize(g.m_image.m_pBits);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kValues);
+}
+
 void Zint(benchmark::State& state, int symbology, Kind kind)
 {
     const Values& values = ValuesOf(kind);
@@ -118,7 +150,7 @@ void Zint(benchmark::State& state, int symbology, Kind kind)
             symbol->height = 45.0f;        // 45 modules: 90 pixels
             symbol->show_hrt = 0;
             symbol->whitespace_width = 0;
-            if (symbology == BARCODE_GS1_128)
+            if (symbology == BARCODE_GS1_128 || symbology == BARCODE_DBAR_EXP)
                 symbol->input_mode = GS1_MODE;
             const int error = ZBarcode_Encode_and_Buffer(symbol, reinterpret_cast<const unsigned char*>(value.data()),
                                                          static_cast<int>(value.size()), 0);
@@ -141,6 +173,10 @@ BENCHMARK_CAPTURE(VelkLinear, ITF, SYMB_2OF5_INTERLEAVED, ITF)->Unit(benchmark::
 BENCHMARK_CAPTURE(Zint, ITF, BARCODE_C25INTER, ITF)->Unit(benchmark::kMillisecond);
 BENCHMARK(VelkGs1)->Name("VelkLinear/GS1_128")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Zint, GS1_128, BARCODE_GS1_128, GS1_128)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(VelkDatabar, Omnidirectional, 0, DATABAR)->Name("VelkLinear/DataBar")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Zint, DataBar, BARCODE_DBAR_OMN, DATABAR)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(VelkDatabar, Expanded, 5, DATABAR_EXP)->Name("VelkLinear/DataBarExpanded")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Zint, DataBarExpanded, BARCODE_DBAR_EXP, DATABAR_EXP)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

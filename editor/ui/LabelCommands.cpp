@@ -2,6 +2,7 @@
 
 #include "app/ui/DocTemplate.h"
 #include "editor/ui/VelkMDIChildWnd.h"
+#include "editor/ui/VelkView.h"
 #include "app/ui/MainFrame.h"
 #include "app/VelkApp.h"
 #include "label/VelkDoc.h"
@@ -85,7 +86,37 @@ CDocTemplate* TemplateOf(CVelkDoc* doc)
     return doc && theApp.m_pDocManager ? theApp.m_pDocManager->TemplateOf(doc) : nullptr;
 }
 
+// The View menu's "Zoom" popup: the zoom steps, the current one checked.
+void InstallZoomMenu(CMainFrame& frame)
+{
+    static const char* const kZoomTexts[] = {"&Real", "&25%", "&50%", "&75%", "&100%", "150%", "200%"};
+    QMenu* zoom = FrameMenu(frame, "&View")->addMenu(QStringLiteral("Zoom"));
+    zoom->setObjectName(QStringLiteral("ZoomMenu"));
+    for (unsigned id = ID_ZOOM_REAL; id <= ID_ZOOM_200; ++id) {
+        CMainFrame* f = &frame;
+        frame.SetCommandHandler(id, [f, id] {
+            if (CVelkMDIChildWnd* w = ActiveLabelWindow(*f))
+                w->View()->SetZoom(id);
+        });
+        QAction* a = frame.Action(id);
+        a->setText(QString::fromLatin1(kZoomTexts[id - ID_ZOOM_REAL]));
+        a->setCheckable(true);
+        zoom->addAction(a);
+    }
+    QObject::connect(zoom, &QMenu::aboutToShow, &frame, [f = &frame] { UpdateZoomMenu(*f); });
+}
+
 } // namespace
+
+void UpdateZoomMenu(CMainFrame& frame)
+{
+    CVelkMDIChildWnd* w = ActiveLabelWindow(frame);
+    for (unsigned id = ID_ZOOM_REAL; id <= ID_ZOOM_200; ++id)
+        if (QAction* a = frame.Action(id)) {
+            a->setEnabled(w != nullptr);
+            a->setChecked(w && w->View()->IsZoomChecked(id));
+        }
+}
 
 const std::vector<LabelWindowCommand>& LabelWindowCommands() { return Commands(); }
 
@@ -135,9 +166,14 @@ void InstallLabelWindowCommands(CMainFrame& frame)
                 run(*w);
         });
     }
+    InstallZoomMenu(frame);
     if (QMdiArea* area = frame.MdiArea())
-        QObject::connect(area, &QMdiArea::subWindowActivated, &frame, [f = &frame] { UpdateStates(*f); });
+        QObject::connect(area, &QMdiArea::subWindowActivated, &frame, [f = &frame] {
+            UpdateStates(*f);
+            UpdateZoomMenu(*f);
+        });
     UpdateStates(frame);
+    UpdateZoomMenu(frame);
 }
 
 void OnLabelFileSave(CVelkMDIChildWnd& window)

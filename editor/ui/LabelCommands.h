@@ -36,6 +36,9 @@ CVelkMDIChildWnd* ActiveLabelWindow(const CMainFrame& frame);
 // Connects the frame's items of the commands to the active label window
 // (once per frame) and enables them while a label window is active.
 void InstallLabelWindowCommands(CMainFrame& frame);
+// Checks the View menu's "Zoom" item of the active label view's step (all
+// unchecked and grayed without a label window).
+void UpdateZoomMenu(CMainFrame& frame);
 
 // File Save and File Save As of the label in the window.
 void OnLabelFileSave(CVelkMDIChildWnd& window);

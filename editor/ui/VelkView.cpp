@@ -2,13 +2,16 @@
 
 #include "app/ui/MainFrame.h"
 #include "app/VelkApp.h"
+#include "editor/ui/VelkMDIChildWnd.h"
 #include "label/VelkDoc.h"
 #include "platform/ui/QPainterCanvas.h"
 
 #include <QComboBox>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -26,6 +29,9 @@ constexpr velk::ColorRef kGridPen = 0xE0E0E0;
 constexpr velk::ColorRef kBlack = 0x000000;
 constexpr velk::ColorRef kWhite = 0xFFFFFF;
 
+// Dots beside an object's rectangle that its drawing may reach.
+constexpr int kObjectMargin = 64;
+
 bool IsZoomCommand(unsigned command) { return command >= ID_ZOOM_REAL && command <= ID_ZOOM_200; }
 
 // The zoom of the real-size step: a millimetre of label on a millimetre of
@@ -41,18 +47,26 @@ float RealSizeZoom(const CVelkDoc& doc)
     return zoom >= 0.01f ? zoom : 0.01f;
 }
 
+QRect ToQRect(const velk::Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
 } // namespace
 
-CVelkView::CVelkView(QWidget* parent) : QWidget(parent)
+CVelkView::CVelkView(QWidget* parent)
+    : QWidget(parent), m_pTracker(std::make_unique<CSelectionTracker>()), m_pHint(std::make_unique<CViewHint>())
 {
     setObjectName(QStringLiteral("LabelView"));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_gridSnap = theApp.m_general.GrigliaAttiva != 0;
-    m_gridStep = theApp.m_general.GrigliaPasso;
+    setMouseTracking(true);
+    TakeGridSettings();
 }
 
-CVelkView::~CVelkView() = default;
+CVelkView::~CVelkView()
+{
+    if (m_nMode == MODE_MULTISELECT)
+        if (CVelkDoc* doc = GetLabelDocument())
+            doc->ClearSelectionTrackers();
+}
 
 CVelkDoc* CVelkView::GetLabelDocument() const { return dynamic_cast<CVelkDoc*>(GetDocument()); }
 
@@ -61,6 +75,14 @@ int CVelkView::ZoomPercent() const
     // in single precision: 0.8 gives 80 as the steps expect
     const float percent = 100.0f * m_fZoom;
     return static_cast<int>(std::ceil(percent));
+}
+
+void CVelkView::TakeGridSettings()
+{
+    // the grid snaps only where a dot is a pixel
+    m_grid.SetEnabled(theApp.m_general.GrigliaAttiva != 0 && m_nMapMode == 1);
+    m_grid.SetStep(theApp.m_general.GrigliaPasso);
+    m_grid.SetOffset(0, 0);
 }
 
 velk::Rect CVelkView::LabelRect() const
@@ -83,19 +105,25 @@ velk::Rect CVelkView::PaperRect() const
 QRect CVelkView::PaperPixels() const
 {
     const velk::Rect paper = PaperRect();
-    const float f = m_fZoom;
-    auto px = [f](int v) { return static_cast<int>(static_cast<float>(v) / f); };
-    const int left = px(paper.left), top = px(paper.top);
-    return QRect(left, top, px(paper.right) - left, px(paper.bottom) - top);
+    const velk::Point a = m_mapping.ToDevice(paper.TopLeft()), b = m_mapping.ToDevice(paper.BottomRight());
+    return QRect(a.x, a.y, b.x - a.x, b.y - a.y);
 }
 
 velk::Point CVelkView::PixelToDots(const QPoint& pixel) const
 {
-    if (m_nZoomCmd == ID_ZOOM_100)
-        return velk::Point{pixel.x(), pixel.y()};
-    // as a zoomed drawing surface maps: window extent trunc(f x 1000) over 1000
-    const long long extent = static_cast<long long>(m_fZoom * 1000.0f);
-    return velk::Point{static_cast<int>(pixel.x() * extent / 1000), static_cast<int>(pixel.y() * extent / 1000)};
+    return m_mapping.ToLogical(velk::Point{pixel.x(), pixel.y()});
+}
+
+QPoint CVelkView::DotsToPixel(velk::Point dots) const
+{
+    const velk::Point p = m_mapping.ToDevice(dots);
+    return QPoint(p.x, p.y);
+}
+
+velk::Point CVelkView::ScreenPixel(velk::Point dots) const
+{
+    const QPoint p = mapToGlobal(DotsToPixel(dots));
+    return velk::Point{p.x(), p.y()};
 }
 
 void CVelkView::ShowZoomInCombo() const
@@ -108,10 +136,10 @@ void CVelkView::ShowZoomInCombo() const
     combo->setCurrentIndex(static_cast<int>(m_nZoomCmd - ID_ZOOM_REAL));
 }
 
-void CVelkView::SetZoom(unsigned command)
+bool CVelkView::SetZoom(unsigned command)
 {
     if (!IsZoomCommand(command) || command == m_nZoomCmd)
-        return;
+        return true;
     m_nZoomCmd = command;
     ShowZoomInCombo();
     if (command == ID_ZOOM_REAL) {
@@ -120,11 +148,10 @@ void CVelkView::SetZoom(unsigned command)
     } else {
         m_fZoom = kZoomFactor[command - ID_ZOOM_REAL];
     }
-    // the grid snaps only where a dot is a pixel
-    m_gridSnap = command == ID_ZOOM_100 && theApp.m_general.GrigliaAttiva != 0;
-    if (m_gridSnap)
-        m_gridStep = theApp.m_general.GrigliaPasso;
+    m_nMapMode = command == ID_ZOOM_100 ? 1 : 8;
+    TakeGridSettings();
     OnInitialUpdate();
+    return true;
 }
 
 void CVelkView::OnInitialUpdate()
@@ -136,45 +163,233 @@ void CVelkView::OnInitialUpdate()
         if (m_nZoomCmd == ID_ZOOM_REAL)
             m_fZoom = RealSizeZoom(*doc);
         const velk::Size extent = doc->m_sizeDoc;
-        if (m_nZoomCmd == ID_ZOOM_100)
+        if (m_nMapMode == 1)
             size = QSize(extent.cx, extent.cy);
         else
             size = QSize(static_cast<int>(static_cast<float>(extent.cx) / m_fZoom),
                          static_cast<int>(static_cast<float>(extent.cy) / m_fZoom));
-        // a selection whose object has gone (an undo step) is dropped
-        if (m_pSelected && !doc->FindObject(m_pSelected))
-            m_pSelected = nullptr;
-    } else {
-        m_pSelected = nullptr;
     }
+    m_mapping = velk::ZoomMapping::ForZoom(m_fZoom, m_nMapMode == 1);
+    DropGoneTrackers();
     setFixedSize(size.expandedTo(QSize(1, 1)));
+    if (m_pFrame && doc)
+        m_pFrame->SetRulerScale(doc->m_fDotsPerMmX, doc->m_fDotsPerMmY);
     if (m_onLayout)
         m_onLayout();
     update();
 }
+
+// ---------------------------------------------------------------- selection
 
 void CVelkView::Select(CVel* object)
 {
     CVelkDoc* doc = GetLabelDocument();
     if (object && (!doc || !doc->FindObject(object)))
         object = nullptr;
-    if (m_pSelected && m_pSelected != object)
-        m_pSelected->m_bSelected = 0;
-    m_pSelected = object;
-    update();
+    if (m_nMode == MODE_MULTISELECT)
+        ClearMultiSelection();
+    if (CVel* old = m_pTracker->m_pObject; old && old != object)
+        old->m_bSelected = 0;
+    m_bSelectionTool = true;
+    m_nMode = MODE_SELECT;
+    if (object)
+        AttachTracker(*m_pTracker, object);
+    else
+        DetachTracker(*m_pTracker);
 }
+
+CVel* CVelkView::Selected() const { return m_pTracker->m_pObject; }
+
+int CVelkView::TrackerMode(const CSelectionTracker& t) const
+{
+    if (m_nMode == MODE_MULTISELECT && &t != m_pTracker.get()) {
+        CVelkDoc* doc = GetLabelDocument();
+        const bool dominant = doc && !doc->m_selection.IsEmpty() && doc->m_selection.GetHead() == &t;
+        return dominant ? TRACK_DOMINANT : TRACK_MEMBER;
+    }
+    return m_nDragOp == DRAG_RUBBERBAND ? TRACK_NO_FRAME : TRACK_SINGLE;
+}
+
+void CVelkView::InvalidateDots(const velk::Rect& dots)
+{
+    update(ToQRect(m_mapping.ToDeviceBounds(dots)));
+}
+
+void CVelkView::InvalidateOutline(const velk::Rect& dots)
+{
+    // the one-pixel bands that InvertFocusRect inverts
+    const velk::Point a = m_mapping.ToDevice(dots.Normalized().TopLeft());
+    const velk::Point b = m_mapping.ToDevice(dots.Normalized().BottomRight());
+    if (b.x <= a.x || b.y <= a.y)
+        return;
+    QRegion bands;
+    bands += QRect(a.x, a.y, b.x - a.x, 1);
+    bands += QRect(a.x, b.y - 1, b.x - a.x, 1);
+    bands += QRect(a.x, a.y, 1, b.y - a.y);
+    bands += QRect(b.x - 1, a.y, 1, b.y - a.y);
+    update(bands);
+}
+
+void CVelkView::AttachTracker(CSelectionTracker& t, CVel* object)
+{
+    if (t.m_bVisible)
+        InvalidateDots(tracker::FrameBounds(t.m_rect));
+    tracker::Attach(t, object);
+    if (object)
+        InvalidateDots(tracker::FrameBounds(t.m_rect));
+}
+
+void CVelkView::DetachTracker(CSelectionTracker& t)
+{
+    if (t.m_bVisible)
+        InvalidateDots(tracker::FrameBounds(t.m_rect));
+    for (const velk::Rect& r : t.m_focusRects)
+        InvalidateOutline(r);
+    tracker::Detach(t);
+}
+
+void CVelkView::HideTracker(CSelectionTracker& t)
+{
+    if (t.m_bVisible)
+        InvalidateDots(tracker::FrameBounds(t.m_rect));
+    t.m_bVisible = false;
+}
+
+namespace {
+
+// The outlines that one of two lists has and the other not.
+std::vector<velk::Rect> ChangedOutlines(const std::vector<velk::Rect>& before, const std::vector<velk::Rect>& after)
+{
+    std::vector<velk::Rect> changed;
+    for (const velk::Rect& r : before)
+        if (std::find(after.begin(), after.end(), r) == after.end())
+            changed.push_back(r);
+    for (const velk::Rect& r : after)
+        if (std::find(before.begin(), before.end(), r) == before.end())
+            changed.push_back(r);
+    return changed;
+}
+
+} // namespace
+
+void CVelkView::DrawTrackerFocus(CSelectionTracker& t, int mode)
+{
+    const std::vector<velk::Rect> before = t.m_focusRects;
+    tracker::DrawFocus(t, mode);
+    for (const velk::Rect& r : ChangedOutlines(before, t.m_focusRects))
+        InvalidateOutline(r);
+}
+
+TrackerGuides CVelkView::Guides() const
+{
+    return m_pFrame ? TrackerGuides{m_pFrame->GetHorzGuides(), m_pFrame->GetVertGuides()} : TrackerGuides{};
+}
+
+void CVelkView::MoveTracker(CSelectionTracker& t, int x, int y, int mode)
+{
+    const std::vector<velk::Rect> before = t.m_focusRects;
+    const TrackerGuides guides = Guides();
+    tracker::MoveTo(t, x, y, m_rectLabel, mode, m_pFrame ? &guides : nullptr);
+    for (const velk::Rect& r : ChangedOutlines(before, t.m_focusRects))
+        InvalidateOutline(r);
+}
+
+void CVelkView::ResizeTracker(CSelectionTracker& t, int x, int y, int handle, int mode)
+{
+    const std::vector<velk::Rect> before = t.m_focusRects;
+    const TrackerGuides guides = Guides();
+    tracker::ResizeTo(t, x, y, handle, m_rectLabel, mode, m_pFrame ? &guides : nullptr);
+    for (const velk::Rect& r : ChangedOutlines(before, t.m_focusRects))
+        InvalidateOutline(r);
+}
+
+CSelectionTracker* CVelkView::HitTestTrackers(velk::Point p, int& hit)
+{
+    DropGoneTrackers();
+    hit = HIT_NOTHING;
+    CSelectionTracker* found = nullptr;
+    ForEachTracker([&](CSelectionTracker& t, int) {
+        if (found)
+            return;
+        if (const int h = tracker::HitTest(t, p); h != HIT_NOTHING) {
+            hit = h;
+            found = &t;
+        }
+    });
+    return found;
+}
+
+void CVelkView::DropGoneTrackers()
+{
+    CVelkDoc* doc = GetLabelDocument();
+    // While a drag runs the view's tracker may hold a temporary object of
+    // its own (rubber band, new shape, group move).
+    if (m_pTracker->m_pObject && m_nDragOp == DRAG_NONE && (!doc || !doc->FindObject(m_pTracker->m_pObject)))
+        tracker::Detach(*m_pTracker);
+    if (!doc)
+        return;
+    for (CVelkDoc::TRACKER_POSITION pos = doc->GetFirstTrackerPosition(); pos;) {
+        CSelectionTracker* t = doc->GetNextTracker(pos);
+        if (t->m_pObject && !doc->FindObject(t->m_pObject))
+            doc->RemoveSelectionTracker(t);
+    }
+    if (m_nMode == MODE_MULTISELECT && doc->m_selection.IsEmpty())
+        m_nMode = MODE_SELECT;
+}
+
+void CVelkView::ClearMultiSelection()
+{
+    CVelkDoc* doc = GetLabelDocument();
+    if (doc) {
+        for (CVelkDoc::TRACKER_POSITION pos = doc->GetFirstTrackerPosition(); pos;)
+            DetachTracker(*doc->GetNextTracker(pos));
+        doc->ClearSelectionTrackers();
+    }
+    m_nMode = MODE_SELECT;
+}
+
+void CVelkView::ForEachTracker(const std::function<void(CSelectionTracker&, int)>& f)
+{
+    switch (m_nMode) {
+    case MODE_INSERT:
+        if (m_pTracker->m_pObject && m_nDragOp == DRAG_RUBBERBAND)
+            f(*m_pTracker, TRACK_NO_FRAME);
+        break;
+    case MODE_SELECT:
+        if (m_pTracker->m_pObject)
+            f(*m_pTracker, m_nDragOp == DRAG_RUBBERBAND ? TRACK_NO_FRAME : TRACK_SINGLE);
+        break;
+    case MODE_MULTISELECT:
+        if (CVelkDoc* doc = GetLabelDocument()) {
+            bool first = true;
+            for (CVelkDoc::TRACKER_POSITION pos = doc->GetFirstTrackerPosition(); pos; first = false)
+                f(*doc->GetNextTracker(pos), first ? TRACK_DOMINANT : TRACK_MEMBER);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- hints
 
 bool CVelkView::OnDocumentHint(int code, void* object)
 {
+    if (m_nMode == MODE_BUSY)
+        return true;
     switch (code) {
     case HINT_RELAYOUT:
         OnInitialUpdate();
         break;
     case HINT_OBJECT_DELETING:
-        if (object && m_pSelected == static_cast<CVel*>(object)) {
-            m_pSelected = nullptr;
-            update();
-        }
+        if (m_nMode == MODE_MULTISELECT)
+            ClearMultiSelection();
+        else if (m_nMode == MODE_SELECT && object && m_pTracker->m_pObject == static_cast<CVel*>(object))
+            DetachTracker(*m_pTracker);
+        break;
+    case HINT_CLEAR_MULTISELECTION:
+        if (m_nMode == MODE_MULTISELECT)
+            ClearMultiSelection();
         break;
     case HINT_ZOOM_COMBO:
         if (theApp.m_pMainWnd && theApp.m_pMainWnd->LayoutBar()) {
@@ -184,8 +399,8 @@ bool CVelkView::OnDocumentHint(int code, void* object)
         }
         break;
     case HINT_GRID_CHANGED:
-        m_gridSnap = theApp.m_general.GrigliaAttiva != 0 && m_nZoomCmd == ID_ZOOM_100;
-        m_gridStep = theApp.m_general.GrigliaPasso;
+        TakeGridSettings();
+        update();
         repaint();
         break;
     default:
@@ -193,6 +408,27 @@ bool CVelkView::OnDocumentHint(int code, void* object)
     }
     return true;
 }
+
+void CVelkView::OnUpdate(velk::View*, const CViewHint* hint)
+{
+    if (!hint) {
+        update();
+        return;
+    }
+    InvalidateDots(hint->rect1);
+    if (hint->count == 2)
+        InvalidateDots(hint->rect2);
+}
+
+void CVelkView::UpdateAllViews(CVelkDoc& doc, velk::View* sender, const CViewHint* hint)
+{
+    for (velk::View* v : doc.Views())
+        if (v != sender)
+            if (auto* view = dynamic_cast<CVelkView*>(v))
+                view->OnUpdate(sender, hint);
+}
+
+// ---------------------------------------------------------------- field drop
 
 CVel* CVelkView::FindDropTarget(const velk::Point& dots) const
 {
@@ -229,21 +465,40 @@ void CVelkView::TrackFieldDrop(QWidget*, int phase, int screenX, int screenY, un
     update();
 }
 
-void CVelkView::Paint(QPainter& painter)
+// ---------------------------------------------------------------- painting
+
+void CVelkView::Paint(QPainter& painter, const QRect& clip)
 {
     velk::QPainterCanvas dc(painter);
     dc.FillRect(velk::Rect(0, 0, width(), height()), kWhite);
     CVelkDoc* doc = GetLabelDocument();
     if (!doc)
         return;
+    DropGoneTrackers();
 
-    // The paper in pixels, grown by one on every side.
+    // 1. The paper in unzoomed pixels, grown by one on every side; the label
+    // rectangle; the offset line.
     const float f = m_fZoom;
     auto px = [f](int v) { return static_cast<int>(static_cast<float>(v) / f); };
     const velk::Rect p(px(41) - 1, px(41) - 1, px(doc->m_nWidth + 41) + 1, px(doc->m_nLength + 41) + 1);
-    const int topOffset = doc->m_bRotate180 ? doc->m_nOffset : 0;
-    const PrinterSettings& printer = theApp.m_printer;
+    m_nTopOffset = doc->m_bRotate180 ? doc->m_nOffset : 0;
+    m_rectLabel = LabelRect();
+    const int offsetY = doc->m_bRotate180 ? px(41 + m_nTopOffset) - 1 : px(doc->m_nMaxY + 42);
 
+    // 3. The paper to the rulers, in screen pixels.
+    PushRulerRect();
+
+    // 4. The frames of the last paint are gone with it.
+    ForEachTracker([&](CSelectionTracker& t, int mode) {
+        painter.save();
+        if (!m_mapping.IsIdentity())
+            painter.scale(m_mapping.Scale(), m_mapping.Scale());
+        tracker::Hide(dc, t, mode, true, velk::Point{});
+        painter.restore();
+    });
+
+    // 5, 6. Backdrop, shadow, face, offset line, grid, in pixels.
+    const PrinterSettings& printer = theApp.m_printer;
     dc.SetPen(kGreyPen, 0, velk::PS_SOLID);
     const bool jobSettings = printer.CfgAbicarta || printer.CfgAbicontrasto || printer.CfgAbivelocita;
     dc.SetBrush(jobSettings ? kBackdropPrinterSettings : kBackdrop);
@@ -266,45 +521,97 @@ void CVelkView::Paint(QPainter& painter)
     paper(p);
 
     if (doc->m_nOffset != 0) {
-        const int y = doc->m_bRotate180 ? px(41 + topOffset) - 1 : px(doc->m_nMaxY + 42);
         dc.SetPen(kRedPen, 0, velk::PS_SOLID);
-        dc.MoveTo(px(41) - 1, y);
-        dc.LineTo(px(doc->m_nMaxX + 42), y);
+        dc.MoveTo(px(41) - 1, offsetY);
+        dc.LineTo(px(doc->m_nMaxX + 42), offsetY);
     }
 
-    const int step = theApp.m_general.GrigliaPasso;
-    if (m_nZoomCmd == ID_ZOOM_100 && theApp.m_general.GrigliaAttiva && step > 0) {
+    if (m_nMapMode == 1 && theApp.m_general.GrigliaAttiva) {
+        // a step below 1 is taken as 1; a huge one ends the loops at once
+        const long long step = std::max(theApp.m_general.GrigliaPasso, 1);
         dc.SetPen(kGridPen, 1, velk::PS_SOLID);
-        for (int x = 40 + step; x < p.right; x += step) {
-            dc.MoveTo(x, 41);
-            dc.LineTo(x, p.bottom - 1);
+        for (long long x = 40 + step; x < p.right; x += step) {
+            dc.MoveTo(static_cast<int>(x), 41);
+            dc.LineTo(static_cast<int>(x), p.bottom - 1);
         }
-        for (int y = 40 + step; y < p.bottom; y += step) {
-            dc.MoveTo(41, y);
-            dc.LineTo(p.right - 1, y);
+        for (long long y = 40 + step; y < p.bottom; y += step) {
+            dc.MoveTo(41, static_cast<int>(y));
+            dc.LineTo(p.right - 1, static_cast<int>(y));
         }
     }
 
-    // The objects in view dots, bottom of the z-order first.
+    // 8, 9. The objects in view dots, bottom of the z-order first, then the
+    // frames on top.
     painter.save();
-    if (m_nZoomCmd != ID_ZOOM_100)
-        painter.scale(1.0 / f, 1.0 / f);
+    if (!m_mapping.IsIdentity())
+        painter.scale(m_mapping.Scale(), m_mapping.Scale());
     const int zoomPercent = ZoomPercent();
+    // what a partial repaint covers, in dots, with room for what objects
+    // draw beside their rectangles (readable lines, thick pens)
+    velk::Rect wanted;
+    if (!clip.isNull()) {
+        wanted = velk::Rect(m_mapping.ToLogical(clip.left()) - 1, m_mapping.ToLogical(clip.top()) - 1,
+                            m_mapping.ToLogical(clip.right()) + 2, m_mapping.ToLogical(clip.bottom()) + 2);
+        wanted.Inflate(kObjectMargin, kObjectMargin);
+    }
     for (CVelkDoc::POSITION pos = doc->GetFirstObjectPosition(); pos;) {
         CVel* object = doc->GetNextObject(pos);
+        if (!clip.isNull()) {
+            // an empty rectangle (a line) counts by its edges
+            const velk::Rect r = object->GetRect().Normalized();
+            if (r.right < wanted.left || r.left > wanted.right || r.bottom < wanted.top || r.top > wanted.bottom)
+                continue;
+        }
         dc.Save();
         object->Draw(dc, zoomPercent);
+        if (m_bShowIndexes)
+            object->DrawIndexTag(dc, object->GetRect());
         dc.Restore();
     }
-    if (m_pSelected && doc->FindObject(m_pSelected))
-        m_pSelected->DrawSelectionFrame(dc, true);
+    ForEachTracker([&](CSelectionTracker& t, int mode) {
+        // a tracker being dragged keeps the rectangle of its outline
+        if (t.m_focusRects.empty() && m_nDragOp == DRAG_NONE)
+            tracker::Refresh(t);
+        tracker::Draw(dc, t, mode, ScreenPixel(velk::Point{t.m_rect.left - 5, t.m_rect.top - 5}));
+    });
     painter.restore();
+
+    // The drag outlines, one pixel wide.
+    auto outlines = [&](const CSelectionTracker& t) {
+        for (const velk::Rect& r : t.m_focusRects) {
+            const velk::Point a = m_mapping.ToDevice(r.Normalized().TopLeft());
+            const velk::Point b = m_mapping.ToDevice(r.Normalized().BottomRight());
+            tracker::InvertFocusRect(dc, velk::Rect(a.x, a.y, b.x, b.y));
+        }
+    };
+    outlines(*m_pTracker);
+    for (CVelkDoc::TRACKER_POSITION pos = doc->GetFirstTrackerPosition(); pos;)
+        outlines(*doc->GetNextTracker(pos));
 }
 
-void CVelkView::paintEvent(QPaintEvent*)
+void CVelkView::paintEvent(QPaintEvent* event)
 {
+    m_lastPaint = event->region();
+    ++m_paintCount;
+    for (const QRect& r : event->region())
+        m_paintedPixels += static_cast<long long>(r.width()) * r.height();
     QPainter painter(this);
-    Paint(painter);
+    Paint(painter, event->region().boundingRect());
+}
+
+void CVelkView::PushRulerRect()
+{
+    if (!m_pFrame || !GetLabelDocument())
+        return;
+    const velk::Rect paper = PaperRect();
+    const velk::Point a = ScreenPixel(paper.TopLeft()), b = ScreenPixel(paper.BottomRight());
+    m_pFrame->SetRulerLabelRect(velk::Rect(a.x, a.y, b.x, b.y), m_fZoom);
+}
+
+void CVelkView::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    PushRulerRect();
 }
 
 void CVelkView::focusInEvent(QFocusEvent* event)

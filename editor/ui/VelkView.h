@@ -1,28 +1,39 @@
 // The view of a label document: it shows the label as it comes out of the
-// printer (backdrop, paper, offset line, grid, the objects in print order,
-// the selected object's frame) at one of the zoom steps, and takes the hints
-// of the document, the application and the main frame.
+// printer (backdrop, paper, offset line, grid, the objects in print order)
+// at one of the zoom steps with the selection frames on top, keeps the
+// editor's state (tool, mode, drag, zoom, trackers, grid snap), and takes
+// the hints of the document, the application and the main frame.
 //
 // View coordinates are printer dots: the label's first dot is (41, 41 + top
-// offset) and the paper is drawn from (40, 40). At a zoom factor f (printer
-// dots per screen pixel) a dot coordinate v lies at pixel v / f.
+// offset) and the paper is drawn from (40, 40). Dots map to pixels through
+// one ZoomMapping, for drawing, mouse points and repainted rectangles.
 //
-// This is the viewing part of the label editor; the editing tools (mouse
-// editing, trackers, multi-selection, clipboard) come with the editor and
-// build on this state.
+// Selection feedback is inverted (XOR) and drawn only inside paint events:
+// the view keeps every tracker's frame and drag outlines, draws them on top
+// of each paint, and a change repaints only what it covers (the frame's
+// area, or the bands of the old and new outlines).
 #pragma once
 
 #include "app/ui/LabelWindows.h"
+#include "editor/EditorModes.h"
+#include "editor/GridSnap.h"
+#include "editor/TrackerOps.h"
+#include "editor/ViewHint.h"
+#include "editor/ZoomMapping.h"
 #include "platform/DocView.h"
 #include "platform/Geometry.h"
 
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class CVel;
 class CVelkDoc;
+class CVelkMDIChildWnd;
+class CSelectionTracker;
 class QPainter;
 
 // Zoom steps: command 32850 + index of the main frame's zoom combo.
@@ -42,11 +53,20 @@ public:
     ~CVelkView() override;
 
     CVelkDoc* GetLabelDocument() const;
+    // The label window whose rulers show the paper and hold the guides.
+    void SetFrame(CVelkMDIChildWnd* frame) { m_pFrame = frame; }
 
-    // 114 lays the label out again and repaints; 119 drops the selection of
-    // the object about to be deleted; 127 takes the main frame's zoom
-    // choice; 130 takes the grid settings. Always true.
+    // Does nothing in MODE_BUSY. 114 lays the label out again and
+    // repaints; 119 drops the selection of the object about to be deleted
+    // (in a multi-selection every selection); 121 ends a multi-selection;
+    // 127 takes the main frame's zoom choice; 130 takes the grid settings.
+    // Always true.
     bool OnDocumentHint(int code, void* object) override;
+    // Repaints the hint's rectangles, or everything without a hint.
+    void OnUpdate(velk::View* sender, const CViewHint* hint);
+    // OnUpdate of every label view of the document but the sender.
+    static void UpdateAllViews(CVelkDoc& doc, velk::View* sender, const CViewHint* hint);
+
     // A database field dragged over the label (phase 0) or dropped on it
     // (phase 1).
     void TrackFieldDrop(QWidget* source, int phase, int screenX, int screenY, unsigned cursorId,
@@ -54,48 +74,110 @@ public:
 
     // Applies a zoom step (32850..32856; others are ignored) and shows it in
     // the main frame's zoom combo.
-    void SetZoom(unsigned command);
+    bool SetZoom(unsigned command);
+    // Whether a zoom command's menu item is checked (the current step).
+    bool IsZoomChecked(unsigned command) const { return command == m_nZoomCmd; }
     int ZoomCommand() const { return static_cast<int>(m_nZoomCmd); }
     // Printer dots per screen pixel.
     float Zoom() const { return m_fZoom; }
     // What the objects draw with: 100 x zoom, rounded up.
     int ZoomPercent() const;
-    bool GridSnap() const { return m_gridSnap; }
-    int GridStep() const { return m_gridStep; }
+    const velk::ZoomMapping& Mapping() const { return m_mapping; }
+    bool GridSnap() const { return m_grid.IsEnabled(); }
+    int GridStep() const { return m_grid.Step(); }
     int RelayoutCount() const { return m_relayouts; }
 
     // The area objects may occupy, in view dots (right and bottom exclusive).
     velk::Rect LabelRect() const;
     // The paper, (41, 41) to (41 + width, 41 + length), in view dots; and in
-    // pixels of this widget as the rulers measure it.
+    // pixels of this widget.
     velk::Rect PaperRect() const;
     QRect PaperPixels() const;
-    // A pixel of this widget in view dots.
+    // A pixel of this widget in view dots, and back.
     velk::Point PixelToDots(const QPoint& pixel) const;
+    QPoint DotsToPixel(velk::Point dots) const;
 
-    // The one selected object (none: nothing selected).
+    // One selected object with the selection tool on (none: nothing
+    // selected), its frame held by the view's tracker.
     void Select(CVel* object);
-    CVel* Selected() const { return m_pSelected; }
+    CVel* Selected() const;
 
-    // Paints the whole view onto a painter whose origin is the view's.
-    void Paint(QPainter& painter);
+    // ---- trackers: every change repaints what it covers ----
+    // The draw mode of a tracker by the view's state (paint steps 4 and 9).
+    int TrackerMode(const CSelectionTracker& t) const;
+    void AttachTracker(CSelectionTracker& t, CVel* object);
+    void DetachTracker(CSelectionTracker& t);
+    void HideTracker(CSelectionTracker& t);
+    // The drag outline shown or hidden; the moves and resizes of a drag,
+    // with the label window's guides.
+    void DrawTrackerFocus(CSelectionTracker& t, int mode);
+    void MoveTracker(CSelectionTracker& t, int x, int y, int mode);
+    void ResizeTracker(CSelectionTracker& t, int x, int y, int handle, int mode);
+    // The first shown tracker whose frame p hits (the view's in a single
+    // selection, the document's in a multi-selection), with the hit code;
+    // trackers of deleted objects are dropped first.
+    CSelectionTracker* HitTestTrackers(velk::Point p, int& hit);
+    // Drops the trackers whose object the document no longer holds (undo,
+    // redo and reload free objects without hint 119).
+    void DropGoneTrackers();
+    TrackerGuides Guides() const;
+
+    // Paints the view onto a painter whose origin is the view's; with a
+    // clip (pixels) the objects well away from it are passed over.
+    void Paint(QPainter& painter, const QRect& clip = QRect());
+
+    // What the paints painted: the region of the last one, the number of
+    // paints and their pixels in all.
+    const QRegion& LastPaintRegion() const { return m_lastPaint; }
+    int PaintCount() const { return m_paintCount; }
+    long long PaintedPixels() const { return m_paintedPixels; }
 
     // Called after every relayout (the window's rulers follow).
     std::function<void()> m_onLayout;
 
+    // ---- the editor's state, read by the mouse, the commands and the clipboard ----
+    unsigned m_nTool = 32773;                   // insertion tool (printer-font text)
+    velk::Rect m_rectLabel;                     // the area objects may occupy, every paint
+    int m_nTopOffset = 0;                       // the label offset when it lies at the top
+    int m_nHit = HIT_OUTSIDE_LABEL;             // result of the last hit test
+    bool m_bSelectionTool = false;
+    std::unique_ptr<CSelectionTracker> m_pTracker;   // the single selection
+    int m_nDragOp = DRAG_NONE;
+    int m_nMode = MODE_INSERT;
+    float m_fZoom = 1.0f;                       // printer dots per pixel
+    int m_nMapMode = 1;                         // 1 (text) at 100 %, 8 (anisotropic) otherwise
+    unsigned m_nZoomCmd = ID_ZOOM_100;
+    bool m_bShowIndexes = false;
+    std::unique_ptr<CViewHint> m_pHint;
+    CGridSnap m_grid;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    // Scrolling moves the view: the rulers follow at once.
+    void moveEvent(QMoveEvent* event) override;
 
 private:
+    // The paper in screen pixels to the label window's rulers.
+    void PushRulerRect();
     void OnInitialUpdate();
     void ShowZoomInCombo() const;
+    void TakeGridSettings();
     CVel* FindDropTarget(const velk::Point& dots) const;
+    // Ends a multi-selection: every frame removed, the document's trackers
+    // freed, back to MODE_SELECT.
+    void ClearMultiSelection();
+    // Repaints dots, or the bands of an outline.
+    void InvalidateDots(const velk::Rect& dots);
+    void InvalidateOutline(const velk::Rect& dots);
+    // Each tracker shown by the view, with its draw mode.
+    void ForEachTracker(const std::function<void(CSelectionTracker&, int)>& f);
+    velk::Point ScreenPixel(velk::Point dots) const;
 
-    unsigned m_nZoomCmd = ID_ZOOM_100;
-    float m_fZoom = 1.0f;
-    bool m_gridSnap = false;
-    int m_gridStep = 1;
+    velk::ZoomMapping m_mapping;
+    CVelkMDIChildWnd* m_pFrame = nullptr;
     int m_relayouts = 0;
-    CVel* m_pSelected = nullptr;
+    QRegion m_lastPaint;
+    int m_paintCount = 0;
+    long long m_paintedPixels = 0;
 };

@@ -1,6 +1,7 @@
 #include "output/ui/PrintDialogs.h"
 
 #include "app/ui/PrinterPickDlg.h"
+#include "platform/ui/DialogUnits.h"
 #include "platform/ui/QtText.h"
 
 #include <QApplication>
@@ -15,9 +16,8 @@
 
 namespace {
 
-// Dialog units of Tahoma 8 (6 x 13 pixels at 96 dots per inch).
-int DluX(int dlu) { return dlu * 6 / 4; }
-int DluY(int dlu) { return dlu * 13 / 8; }
+using velk::DluX;
+using velk::DluY;
 
 // The four 32 x 32 images of the tree, white as the mask colour: 0 and 1 a
 // printer (normal, selected), 2 and 3 a printer with a network mark.

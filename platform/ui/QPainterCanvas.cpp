@@ -4,6 +4,7 @@
 #include "platform/ui/QtText.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 namespace velk {
 namespace {
@@ -188,6 +190,8 @@ void QPainterCanvas::SetPatternBrush(const uint8_t rows[8])
         m_pattern[i] = rows[i];
 }
 
+void QPainterCanvas::SetBrushOrigin(int x, int y) { m_brushOrigin = {x & 7, y & 7}; }
+
 void QPainterCanvas::PatBlt(const Rect& r, int op)
 {
     Rect n = r.Normalized();
@@ -206,7 +210,8 @@ void QPainterCanvas::PatBlt(const Rect& r, int op)
         m_painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         m_painter.fillRect(area, Qt::white);
         break;
-    case PATBLT_PATAND: {
+    case PATBLT_PATAND:
+    case PATBLT_PATINVERT: {
         QImage tile(8, 8, QImage::Format_RGB32);
         const QRgb zero = ToQColor(m_textColor).rgb();
         const QRgb one = ToQColor(m_bkColor).rgb();
@@ -214,9 +219,12 @@ void QPainterCanvas::PatBlt(const Rect& r, int op)
             for (int x = 0; x < 8; ++x)
                 tile.setPixel(x, y, (m_pattern[y] & (0x80 >> x)) ? one : zero);
         QBrush brush(tile);
-        // The pattern keeps to device pixels, whatever the painter's scale.
-        brush.setTransform(m_painter.deviceTransform().inverted());
-        m_painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+        // The pattern keeps to device pixels, whatever the painter's scale,
+        // from the brush origin.
+        QTransform toDevice = m_painter.deviceTransform().inverted();
+        brush.setTransform(QTransform::fromTranslate(m_brushOrigin.x, m_brushOrigin.y) * toDevice);
+        m_painter.setCompositionMode(op == PATBLT_PATAND ? QPainter::RasterOp_SourceAndDestination
+                                                         : QPainter::RasterOp_SourceXorDestination);
         m_painter.fillRect(area, brush);
         break;
     }
@@ -392,7 +400,22 @@ void QPainterCanvas::StretchMonoLayer(Canvas& layer, const Rect& source, int des
 
 bool QPainterCanvas::HasFontFace(const std::string& face)
 {
-    return !face.empty() && QFontDatabase::hasFamily(ToQString(face));
+    if (face.empty())
+        return false;
+    // Asking the font database is slow (every text of a label asks); the
+    // answers hold until fonts are added or removed.
+    static std::map<std::string, bool> known;
+    static bool watching = false;
+    if (!watching && qGuiApp) {
+        watching = true;
+        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { known.clear(); });
+    }
+    if (!watching)
+        return QFontDatabase::hasFamily(ToQString(face));
+    auto it = known.find(face);
+    if (it == known.end())
+        it = known.emplace(face, QFontDatabase::hasFamily(ToQString(face))).first;
+    return it->second;
 }
 
 } // namespace velk

@@ -33,6 +33,7 @@ public:
     void InvertRect(const Rect& r) override;
     void SetPixel(int x, int y, ColorRef color) override;
     void SetPatternBrush(const uint8_t rows[8]) override;
+    void SetBrushOrigin(int x, int y) override;
     void PatBlt(const Rect& r, int op) override;
     void SetFont(const FontSpec& font) override;
     void SetTextColor(ColorRef color) override;
@@ -71,6 +72,7 @@ private:
     int m_rop = R2_COPYPEN;
     Point m_pos;
     uint8_t m_pattern[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    Point m_brushOrigin;
     struct State {
         QPen pen; QBrush brush; QFont font; FontSpec fontSpec;
         ColorRef textColor, bkColor; bool bkTransparent; int rop; Point pos;

@@ -1,5 +1,7 @@
 #include "port/ui/ProgressWindows.h"
 
+#include "platform/ui/DialogUnits.h"
+
 #include "controls/ui/IconButton.h"
 #include "platform/ui/QtText.h"
 
@@ -14,11 +16,6 @@
 #include <QStyle>
 
 namespace {
-
-// Dialog units of Tahoma 8: a quarter of the average character width and an
-// eighth of the character height (6 x 13 pixels at 96 dots per inch).
-constexpr int kBaseX = 6;
-constexpr int kBaseY = 13;
 
 // The label behind a control number: the status line or the message.
 QLabel* ItemLabel(int control, QLabel* status, QLabel* message)
@@ -58,8 +55,8 @@ CProgressDialogBase::CProgressDialogBase(QWidget* parent, int widthDlu, int heig
     setFixedSize(DluX(widthDlu), DluY(heightDlu));
 }
 
-int CProgressDialogBase::DluX(int dlu) { return dlu * kBaseX / 4; }
-int CProgressDialogBase::DluY(int dlu) { return dlu * kBaseY / 8; }
+int CProgressDialogBase::DluX(int dlu) { return velk::DluX(dlu); }
+int CProgressDialogBase::DluY(int dlu) { return velk::DluY(dlu); }
 
 velk::CIconButton* CProgressDialogBase::MakeIconButton()
 {

@@ -5,7 +5,6 @@
 #include "app/LanguageIds.h"
 #include "app/ScreenFonts.h"
 #include "app/VelkApp.h"
-#include "app/VelkDdeServer.h"
 #include "app/WindowPlacement.h"
 #include "tests/support/FakeClock.h"
 #include "platform/MessageService.h"
@@ -177,29 +176,6 @@ TEST(WaitMilliseconds, WaitsUntilMoreThanTheTimeHasPassed)
         velk::SetClock(nullptr);
         EXPECT_EQ(static_cast<uint32_t>(clock.TickCount() - c.start), c.waited) << c.ms;
     }
-}
-
-// ---- automation server ----
-
-TEST(DdeServer, OneRegistrationPerProcess)
-{
-    CVelkDdeServer first, second;
-    ASSERT_TRUE(first.Create("Velk", 0, nullptr));
-    EXPECT_EQ(first.GetLastError(), 0);
-    EXPECT_FALSE(second.Create("Velk", 0, nullptr));
-    EXPECT_NE(second.GetLastError(), 0);
-    ASSERT_TRUE(first.Topics().count("Velk"));
-    ASSERT_TRUE(first.Topics().count("System"));
-}
-
-TEST(DdeServer, ANewServerRegistersOnceTheFirstIsGone)
-{
-    {
-        CVelkDdeServer first;
-        ASSERT_TRUE(first.Create("Velk", 0, nullptr));
-    }
-    CVelkDdeServer next;
-    EXPECT_TRUE(next.Create("Velk", 0, nullptr));
 }
 
 } // namespace

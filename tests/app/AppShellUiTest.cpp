@@ -10,6 +10,7 @@
 #include "app/ui/SplashDlg.h"
 #include "app/ui/StandInDocuments.h"
 #include "app/VelkApp.h"
+#include "automation/ui/AutomationUi.h"
 #include "app/WindowPlacement.h"
 #include "label/VelkDoc.h"
 #include "tests/support/FakeClock.h"
@@ -72,6 +73,7 @@ protected:
     bool Start(std::vector<std::string> args = {}, int show = SW_SHOWNORMAL)
     {
         InstallLabelDocTemplate();
+        InstallAutomation();
         return theApp.InitInstance(args, show);
     }
     size_t LabelCount() const { return theApp.m_labelDocuments.Items().size(); }
@@ -118,8 +120,9 @@ TEST_F(StartUp, ShowsTheFrameWithBothToolbarsStatusBarAndANewLabel)
 
     EXPECT_EQ(LabelCount(), 1u);
     EXPECT_NE(theApp.m_splash, nullptr);
-    EXPECT_TRUE(frame->DdeServer().IsRegistered());
-    EXPECT_EQ(frame->DdeServer().ServiceName(), "Velk");
+    ASSERT_NE(frame->DdeServer(), nullptr);
+    EXPECT_TRUE(frame->DdeServer()->IsRegistered());
+    EXPECT_EQ(frame->DdeServer()->ServiceName(), "Velk");
 
     // a picture of the window for review; it is not blank
     frame->resize(1024, 768);

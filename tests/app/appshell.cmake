@@ -6,7 +6,7 @@ velk_test(app_shell_tests
 velk_test(app_shell_ui_tests GUI
   SOURCES
     AppShellUiTest.cpp
-  DEPS editor_ui
+  DEPS automation_ui editor_ui
 )
 # the tests start the program's start-up on the runtime files beside them
 add_dependencies(app_shell_ui_tests velk_res)

@@ -464,6 +464,7 @@ TEST_F(EllipseGraphic, NotPrintableWritesNothing)
 TEST_F(EllipseGraphic, NoMemoryForTheBitmapIsReportedAndNothingIsSent)
 {
     theApp.m_printer.Model = 14;
+    const size_t limit = MonoBitmapByteLimit();
     SetMonoBitmapByteLimit(0);
     for (int download : {0, 1}) {
         theApp.m_bDownloadMode = download;
@@ -479,12 +480,37 @@ TEST_F(EllipseGraphic, NoMemoryForTheBitmapIsReportedAndNothingIsSent)
         EXPECT_EQ(messages.shown[0].text, "TTFont - Not enough memory");
         EXPECT_EQ(theApp.m_nDownloadNumber, 4);
     }
+    // A graphic whose store was refused is not placed either: the numbers
+    // of the stored images stay paired with the places.
+    {
+        velk::ScopedMessageRecorder refused;
+        auto e = Make(Rect(141, 91, 149, 99), 0, true, 1);
+        e->m_bGraphicStored = 0;
+        int field = 2;
+        Capture store;
+        shapetest::Write(*e, store.port, 180, 0, field);
+        EXPECT_EQ(store.Text(), "");
+        e->m_bGraphicStored = 1;
+        theApp.m_nDownloadNumber = 4;
+        Capture place;
+        shapetest::Write(*e, place.port, 180, 0, field);
+        EXPECT_EQ(place.Text(), "");
+        EXPECT_EQ(field, 2);
+        EXPECT_EQ(theApp.m_nDownloadNumber, 4);
+    }
     // Placing a stored graphic needs no bitmap.
     velk::ScopedMessageRecorder messages;
     theApp.m_bDownloadMode = 1;
+    theApp.m_nDownloadNumber = 4;
     auto e = Make(Rect(141, 91, 149, 99), 0, true, 1);
-    e->m_bGraphicStored = 1;
+    SetMonoBitmapByteLimit(limit);
+    e->m_bGraphicStored = 0;
     int field = 2;
+    Capture stored;
+    shapetest::Write(*e, stored.port, 180, 0, field);
+    SetMonoBitmapByteLimit(0);
+    e->m_bGraphicStored = 1;
+    theApp.m_nDownloadNumber = 4;
     Capture out;
     shapetest::Write(*e, out.port, 180, 0, field);
     EXPECT_EQ(out.Lines(), (std::vector<std::string>{"xxxTT3I", "?36&A,2,116,40,4", "xxxTT3F"}));

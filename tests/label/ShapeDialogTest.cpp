@@ -19,6 +19,8 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "tests/support/DialogScript.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -213,19 +215,7 @@ TEST(ShapeDialogs, EllipseChecksNoRanges)
 }
 
 // Answers the next modal dialog: edits a field and presses OK, or cancels.
-void AnswerNextDialog(std::function<void(QDialog&)> answer)
-{
-    QTimer::singleShot(0, [answer] {
-        for (int tries = 0; tries < 100; ++tries) {
-            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                answer(*d);
-                return;
-            }
-            QApplication::processEvents();
-        }
-        ADD_FAILURE() << "no dialog came up";
-    });
-}
+using velk::test::AnswerNextDialog;
 
 TEST(ShapeDialogs, EditPropertiesRunsTheRegisteredDialog)
 {

@@ -119,30 +119,7 @@ protected:
     std::string SaveLabel()
     {
         CVelkDoc doc;
-        doc.m_nResolution = 2;
-        doc.m_nWidth = 400;
-        doc.m_nLength = 300;
-        doc.m_nMaxX = 399;
-        doc.m_nMaxY = 289;
-        doc.m_nOffset = 10;
-        doc.m_nSpeed = 100;
-        doc.m_nContrast = 35;
-        doc.m_bContrastEnabled = 1;
-        doc.m_bReducedHeadEnergy = 1;
-        doc.m_nFeed = 12;
-        doc.m_nBackfeed = 6;
-        doc.m_bCutter = 1;
-        doc.m_nCopiesBeforeCut = 2;
-        doc.m_nPushButtonMode = 2;
-        doc.m_nTextAlignment = 0;
-        doc.m_nPrintEndSignal = 1;
-        doc.m_nMediaType = 1;
-        doc.m_bPreprinted = 1;
-        doc.m_bLabelTakenSensor = 1;
-        doc.m_bPrintAfterLastVariable = 0;
-        doc.m_bNoCopiesRequest = 0;
-        doc.m_nLayoutLetter = 'A';
-        doc.m_bRotate180 = 1;
+        SetPrintedLabelSettings(doc);
 
         auto* text = new CText(1);
         text->m_nDataKind = DATA_FIXED;
@@ -203,21 +180,11 @@ protected:
 // (label length 300), the three objects and the quantity.
 std::vector<std::string> OldModelJob(const std::string& text, const std::string& box, const std::string& code)
 {
-    return {
-        "?67&1", "?69&1",
-        "?07&100", "?51&1", "?77&35", "?27&", "?81&0", "?08&12",
-        "?43&1", "?44&2", "?60&2", "?76&00000000", "?68&1",
-        "?06&+10",
-        "?83&0,0,0", "?83&0,1,0", "?83&0,2,0", "?83&0,3,0", "?83&1,0,0", "?83&1,1,0",
-        "?83&1,2,0", "?83&1,3,0", "?83&1,4,0", "?83&1,5,0", "?20&2,0", "?20&3,0",
-        "?12&1",
-        "?22&0,300,1,1,0",
-        text,
-        box,
-        "?09&2", "?10&1", "?11&2", "?13&3", code,
-        "?50&0",
-        "?14&3",
-    };
+    std::vector<std::string> job = PrintedLabelJobStart();
+    for (const std::string& line : {text, box, std::string("?09&2"), std::string("?10&1"), std::string("?11&2"),
+                                    std::string("?13&3"), code, std::string("?50&0"), std::string("?14&3")})
+        job.push_back(line);
+    return job;
 }
 
 // Model code 9 at full resolution: maximum print width 416 x 2 = 832, so the

@@ -2,6 +2,7 @@
 // answered and recorded by the test.
 #pragma once
 
+#include "label/VelkDoc.h"
 #include "port/OutputUi.h"
 #include "output/PrintCommandUi.h"
 #include "output/PrintLabelDlg.h"
@@ -10,8 +11,58 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace velk::test {
+
+// A 400 x 300 dot label on continuous paper at full resolution, printed
+// turned by 180 degrees, with settings other than a new label's (so that a
+// job shows they came through its file).
+inline void SetPrintedLabelSettings(CVelkDoc& doc)
+{
+    doc.m_nResolution = 2;
+    doc.m_nWidth = 400;
+    doc.m_nLength = 300;
+    doc.m_nMaxX = 399;
+    doc.m_nMaxY = 289;
+    doc.m_nOffset = 10;
+    doc.m_nSpeed = 100;
+    doc.m_nContrast = 35;
+    doc.m_bContrastEnabled = 1;
+    doc.m_bReducedHeadEnergy = 1;
+    doc.m_nFeed = 12;
+    doc.m_nBackfeed = 6;
+    doc.m_bCutter = 1;
+    doc.m_nCopiesBeforeCut = 2;
+    doc.m_nPushButtonMode = 2;
+    doc.m_nTextAlignment = 0;
+    doc.m_nPrintEndSignal = 1;
+    doc.m_nMediaType = 1;
+    doc.m_bPreprinted = 1;
+    doc.m_bLabelTakenSensor = 1;
+    doc.m_bPrintAfterLastVariable = 0;
+    doc.m_bNoCopiesRequest = 0;
+    doc.m_nLayoutLetter = 'A';
+    doc.m_bRotate180 = 1;
+}
+
+// The first lines of the job of that label on model code 9 (an old-protocol
+// model that sends the media commands), up to its end mark: media,
+// preprinted paper, the job settings, the offset, the field definitions and
+// the end mark of continuous paper of length 300.
+inline std::vector<std::string> PrintedLabelJobStart()
+{
+    return {
+        "?67&1", "?69&1",
+        "?07&100", "?51&1", "?77&35", "?27&", "?81&0", "?08&12",
+        "?43&1", "?44&2", "?60&2", "?76&00000000", "?68&1",
+        "?06&+10",
+        "?83&0,0,0", "?83&0,1,0", "?83&0,2,0", "?83&0,3,0", "?83&1,0,0", "?83&1,1,0",
+        "?83&1,2,0", "?83&1,3,0", "?83&1,4,0", "?83&1,5,0", "?20&2,0", "?20&3,0",
+        "?12&1",
+        "?22&0,300,1,1,0",
+    };
+}
 
 // The Print dialog, the printer chooser, the wait cursor and the main
 // window, installed while it lives.

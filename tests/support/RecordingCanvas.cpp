@@ -55,6 +55,7 @@ void RecordingCanvas::SetPatternBrush(const uint8_t rows[8])
         s += FormatC(i ? ",%02X" : "%02X", rows[i]);
     calls.push_back(s);
 }
+void RecordingCanvas::SetBrushOrigin(int x, int y) { calls.push_back(FormatC("SetBrushOrigin %d,%d", x, y)); }
 void RecordingCanvas::PatBlt(const Rect& r, int op) { calls.push_back("PatBlt " + R(r) + FormatC(" %d", op)); }
 void RecordingCanvas::SetFont(const FontSpec& f)
 {

@@ -38,6 +38,8 @@ public:
     // "SetPatternBrush AA,55,..." and "PatBlt l,t,r,b op".
     void SetPatternBrush(const uint8_t rows[8]) override;
     void PatBlt(const Rect& r, int op) override;
+    // "SetBrushOrigin x,y".
+    void SetBrushOrigin(int x, int y) override;
     void SetFont(const FontSpec& font) override;
     void SetTextColor(ColorRef color) override;
     void SetBkColor(ColorRef color) override;

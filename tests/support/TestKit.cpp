@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <sstream>
 #include <stdexcept>
 #include <unistd.h>
@@ -84,6 +85,8 @@ void SetUpTestProcess()
     std::string home = NewTempFolder("home");
     ::setenv("HOME", home.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    // the user's own runtime folder is 0700 (the automation server checks)
+    ::chmod(home.c_str(), 0700);
     ::setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
     FreshSettings();
 }

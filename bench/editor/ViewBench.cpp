@@ -1,0 +1,219 @@
+// The label view painting a label of 1,000 objects (printer-font texts,
+// boxes, barcodes) at the 100 % and 25 % steps (the objects draw at 100 and
+// 400), against QPainter drawing the same rectangles and texts straight
+// into an image of the same size. The view should stay within twice the
+// time. BM_DragFeedbackArea counts (does not time) the pixels a drag's
+// outline repaints per step against the view's whole area.
+#include "barcode/BarCode.h"
+#include "editor/ui/VelkView.h"
+#include "label/Box.h"
+#include "label/Text.h"
+#include "label/VelkDoc.h"
+#include "platform/MessageService.h"
+#include "platform/SettingsStore.h"
+#include "platform/ui/QPainterCanvas.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kObjects = 1000;
+
+struct Label {
+    CVelkDoc doc;
+    std::unique_ptr<CVelkView> view;
+};
+
+// The label, laid out once: a third each of texts, boxes and barcodes.
+Label& TheLabel()
+{
+    static Label* label = [] {
+        static velk::RecordingMessageHandler quiet;
+        velk::SetMessageHandler(&quiet);
+        RegisterBarcodeClasses();
+        auto* l = new Label;
+        l->doc.OnNewDocument();
+        for (int i = 0; i < kObjects; ++i) {
+            const int x = 41 + (i * 37) % 700, y = 41 + (i * 23) % 420;
+            switch (i % 3) {
+            case 0: {
+                auto* text = static_cast<CText*>(CVelkDoc::CreateObjectForTool(TYPE_TEXT));
+                text->SetBounds(x, y, x, y);
+                text->SetDataText("VELK " + std::to_string(i));
+                text->RecalcExtent();
+                l->doc.AddObject(text);
+                break;
+            }
+            case 1: {
+                CVel* box = CVelkDoc::CreateObjectForTool(TYPE_BOX);
+                box->SetBounds(x, y, x + 60, y + 30);
+                l->doc.AddObject(box);
+                break;
+            }
+            default: {
+                auto* bar = new CBarCode(1);
+                bar->m_nSymbology = 6;
+                bar->m_rect = velk::Rect(x, y, x + 10, y + 40);
+                bar->SetData("AB");
+                l->doc.AddObject(bar);
+                break;
+            }
+            }
+        }
+        l->view = std::make_unique<CVelkView>();
+        l->doc.AddView(l->view.get());
+        l->view->OnDocumentHint(HINT_RELAYOUT, nullptr);
+        return l;
+    }();
+    return *label;
+}
+
+unsigned StepOf(int percent) { return percent == 400 ? ID_ZOOM_25 : ID_ZOOM_100; }
+
+void BM_LabelViewPaint(benchmark::State& state)
+{
+    Label& label = TheLabel();
+    label.view->SetZoom(StepOf(static_cast<int>(state.range(0))));
+    QImage image(label.view->size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter p(&image);
+        label.view->Paint(p);
+    }
+    state.counters["objects"] = kObjects;
+}
+
+// The floor: the same rectangles filled or outlined and the same texts,
+// straight into an image of the view's size at the view's scale.
+void BM_DirectQPainter(benchmark::State& state)
+{
+    Label& label = TheLabel();
+    label.view->SetZoom(StepOf(static_cast<int>(state.range(0))));
+    struct Item {
+        QRect rect;
+        int kind;
+        QString text;
+    };
+    std::vector<Item> items;
+    for (CVelkDoc::POSITION pos = label.doc.GetFirstObjectPosition(); pos;) {
+        CVel* o = label.doc.GetNextObject(pos);
+        const velk::Rect r = o->GetRect();
+        Item item{QRect(r.left, r.top, r.Width(), r.Height()), o->GetType(), QString()};
+        if (item.kind == TYPE_TEXT)
+            item.text = QString::fromStdString(static_cast<CText*>(o)->m_strData);
+        items.push_back(item);
+    }
+    QImage image(label.view->size(), QImage::Format_RGB32);
+    const double scale = label.view->Mapping().Scale();
+    QFont font(QStringLiteral("Courier"));
+    font.setPixelSize(20);
+    for (auto _ : state) {
+        QPainter p(&image);
+        p.fillRect(image.rect(), Qt::white);
+        p.scale(scale, scale);
+        p.setFont(font);
+        for (const Item& item : items) {
+            if (item.kind == TYPE_TEXT)
+                p.drawText(item.rect, item.text);
+            else if (item.kind == TYPE_BOX)
+                p.drawRect(item.rect);
+            else
+                p.fillRect(item.rect, Qt::black);
+        }
+    }
+    state.counters["objects"] = kObjects;
+}
+
+// Where the time goes: the objects of one kind alone (0 texts, 1 boxes,
+// 2 barcodes) drawn through the canvas at 100 %, without paper or frames.
+void BM_ObjectsOfOneKind(benchmark::State& state)
+{
+    Label& label = TheLabel();
+    label.view->SetZoom(ID_ZOOM_100);
+    const int kinds[] = {TYPE_TEXT, TYPE_BOX, TYPE_BARCODE};
+    const int kind = kinds[state.range(0)];
+    QImage image(label.view->size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter p(&image);
+        velk::QPainterCanvas dc(p);
+        for (CVelkDoc::POSITION pos = label.doc.GetFirstObjectPosition(); pos;) {
+            CVel* o = label.doc.GetNextObject(pos);
+            if (o->GetType() == kind) {
+                dc.Save();
+                o->Draw(dc, 100);
+                dc.Restore();
+            }
+        }
+    }
+}
+
+// Not timed: a drag of 20 steps on a shown view; the pixels repainted per
+// step against the view's area.
+void BM_DragFeedbackArea(benchmark::State& state)
+{
+    Label& label = TheLabel();
+    label.view->SetZoom(ID_ZOOM_100);
+    label.view->show();
+    QCoreApplication::processEvents();
+    CVel* first = label.doc.m_objects.GetHead();
+    label.view->Select(first);
+    QCoreApplication::processEvents();
+    CSelectionTracker& t = *label.view->m_pTracker;
+    long long painted = 0;
+    int steps = 0;
+    for (auto _ : state) {
+        tracker::BeginDrag(t, t.m_rect.left + 1, t.m_rect.top + 1);
+        label.view->DrawTrackerFocus(t, TRACK_SINGLE);
+        QCoreApplication::processEvents();
+        for (int i = 1; i <= 20; ++i) {
+            const long long before = label.view->PaintedPixels();
+            label.view->MoveTracker(t, t.m_ptAnchor.x + 3 * i, t.m_ptAnchor.y + 2 * i, TRACK_SINGLE);
+            QCoreApplication::processEvents();
+            painted += label.view->PaintedPixels() - before;
+            ++steps;
+        }
+        label.view->DrawTrackerFocus(t, TRACK_SINGLE);
+        QCoreApplication::processEvents();
+    }
+    label.view->hide();
+    state.counters["painted_px_per_step"] = steps ? static_cast<double>(painted) / steps : 0.0;
+    state.counters["view_px"] = static_cast<double>(label.view->width()) * label.view->height();
+}
+
+BENCHMARK(BM_LabelViewPaint)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectQPainter)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ObjectsOfOneKind)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragFeedbackArea)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // a settings file of its own, not the user's
+    char folder[] = "/tmp/velk-bench-XXXXXX";
+    if (!::mkdtemp(folder))
+        return 1;
+    velk::SettingsStore::Instance().SetFile(std::string(folder) + "/VELK.ini");
+    QApplication app(argc, argv);
+    // the program's screen fonts beside it, as the program loads them
+    const QDir fonts(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
+    for (const QString& name : fonts.entryList(QDir::Files))
+        QFontDatabase::addApplicationFont(fonts.filePath(name));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::remove((std::string(folder) + "/VELK.ini").c_str());
+    ::rmdir(folder);
+    return 0;
+}

@@ -1,0 +1,5 @@
+velk_test(editor_tests
+  SOURCES
+    TrackerTest.cpp
+  DEPS editor
+)
