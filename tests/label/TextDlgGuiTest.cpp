@@ -8,6 +8,7 @@
 #include "platform/Archive.h"
 #include "platform/Canvas.h"
 #include "platform/MessageService.h"
+#include "tests/support/DialogScript.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TestKit.h"
 
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -40,26 +40,21 @@ void Choose(QComboBox* combo, int index)
     emit combo->activated(index);
 }
 
-// Runs fn on the next modal dialog of class D once it runs (a modal
-// dialog runs its own loop, so this is polled from a timer).
+// Runs fn on the next modal dialog, which must be of class D; a dialog
+// left open is closed, so that a refused OK cannot hang the test.
 template <class D>
 void WhenShown(std::function<void(D&)> fn)
 {
-    auto* timer = new QTimer;
-    timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        if (auto* d = dynamic_cast<D*>(QApplication::activeModalWidget()); d && d->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
+    velk::test::AnswerNextDialog([fn](QDialog& dialog) {
+        if (auto* d = dynamic_cast<D*>(&dialog))
             fn(*d);
-            // A dialog left open would hang the test.
-            if (d->isVisible()) {
-                ADD_FAILURE() << "the dialog stayed open";
-                d->reject();
-            }
+        else
+            ADD_FAILURE() << "another dialog came up";
+        if (dialog.isVisible()) {
+            ADD_FAILURE() << "the dialog stayed open";
+            dialog.reject();
         }
     });
-    timer->start();
 }
 
 std::vector<std::string> Texts(const velk::RecordingMessageHandler& m)
