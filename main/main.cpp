@@ -11,6 +11,7 @@
 #include "label/Box.h"
 #include "label/ui/PictureDialogs.h"
 #include "label/ui/ShapeDialogs.h"
+#include "label/ui/TextDlg.h"
 #include "output/BatchPrint.h"
 #include "output/ui/PrintDialogs.h"
 #include "output/ui/VariableDialogs.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     // known to the label file reader before anything is opened.
     RegisterBarcodeClasses();
     RegisterShapePropertyDialogs();
+    RegisterTextPropertyDialog();
     RegisterPictureDialogs();
     InstallLabelDocTemplate();
     // The printer setup's label window commands (communication terminal).
