@@ -28,7 +28,15 @@
 #include <QMimeData>
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <cstdlib>
 #include <memory>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -418,6 +426,140 @@ TEST_F(Clipboard, TheMenuItemsCarryTheKeys)
     ASSERT_TRUE(Enabled(ID_EDIT_COPY));
     theApp.m_pMainWnd->Action(ID_EDIT_COPY)->trigger();
     EXPECT_EQ(std::string(ClipboardBytes().toStdString()).substr(0, 2), Bytes({1, 0}));
+}
+
+// ---------------------------------------------------------------- two programs
+
+// One side of the exchange between two programs on one X display, run as a
+// child of BetweenInstances (VELK_CLIPBOARD_PEER names the side): "copy"
+// copies two boxes, says COPIED and serves the clipboard until its input
+// closes; "paste" pastes and prints what it got.
+TEST(ClipboardPeer, Side)
+{
+    const char* side = std::getenv("VELK_CLIPBOARD_PEER");
+    if (!side)
+        GTEST_SKIP() << "run by BetweenInstances";
+    velk::test::FreshSettings();
+    theApp.ResetToConstructorValues();
+    InstallLabelDocTemplate();
+    ASSERT_TRUE(theApp.InitInstance({}, SW_SHOWNORMAL));
+    QMdiSubWindow* sub = theApp.m_pMainWnd->MdiArea()->currentSubWindow();
+    auto* window = dynamic_cast<CVelkMDIChildWnd*>(sub->widget());
+    ASSERT_NE(window, nullptr);
+    CVelkView* view = window->View();
+    CVelkDoc* doc = window->Document();
+    if (std::string(side) == "copy") {
+        CVel* a = Box(2, 100, 110, 200, 150).release();
+        CVel* b = Box(3, 300, 120, 400, 180, 1).release();
+        doc->AddObject(a);
+        doc->AddObject(b);
+        for (CVel* o : {b, a})
+            view->AttachTracker(*doc->AddSelectionTracker(), o);
+        view->m_nMode = MODE_MULTISELECT;
+        OnEditCopy(*view);
+        QApplication::processEvents();
+        std::printf("COPIED\n");
+        std::fflush(stdout);
+        // serve the clipboard until the parent closes the input
+        for (;;) {
+            QApplication::processEvents();
+            pollfd in{0, POLLIN, 0};
+            if (poll(&in, 1, 10) > 0) {
+                char c;
+                if (read(0, &c, 1) <= 0)
+                    break;
+            }
+        }
+    } else {
+        theApp.OnIdle(0);
+        std::printf("ENABLED %d\n", theApp.m_bClipboardHasData);
+        OnEditPaste(*view);
+        std::printf("PASTED %zu", doc->GetObjectCount());
+        for (CVel* o : doc->m_objects)
+            std::printf(" %d,%d,%d,%d", o->m_rect.left, o->m_rect.top, o->m_rect.right, o->m_rect.bottom);
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+    theApp.ExitInstance();
+}
+
+// A virtual X display for the life of the object (none when Xvfb is missing).
+class VirtualDisplay {
+public:
+    VirtualDisplay()
+    {
+        if (access("/usr/bin/Xvfb", X_OK) != 0)
+            return;
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (!number.empty())
+            m_display = ":" + number;
+    }
+    ~VirtualDisplay()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    const std::string& Name() const { return m_display; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_display;
+};
+
+TEST(BetweenInstances, OneProgramCopiesWhileTheOtherPastes)
+{
+    if (std::getenv("VELK_CLIPBOARD_PEER"))
+        GTEST_SKIP() << "a peer";
+    VirtualDisplay display;
+    if (display.Name().empty())
+        GTEST_SKIP() << "no Xvfb (package xvfb)";
+    auto start = [&](QProcess& p, const char* side) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", QString::fromStdString(display.Name()));
+        env.insert("VELK_CLIPBOARD_PEER", side);
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::SeparateChannels);
+        p.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ClipboardPeer.Side"});
+        return p.waitForStarted();
+    };
+    QProcess copier;
+    ASSERT_TRUE(start(copier, "copy"));
+    QByteArray said;
+    while (!said.contains("COPIED") && copier.waitForReadyRead(30000))
+        said += copier.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("COPIED")) << said.toStdString() << copier.readAllStandardError().toStdString();
+
+    QProcess paster;
+    ASSERT_TRUE(start(paster, "paste"));
+    ASSERT_TRUE(paster.waitForFinished(60000));
+    const QByteArray out = paster.readAllStandardOutput();
+    EXPECT_TRUE(out.contains("ENABLED 1")) << out.toStdString();
+    EXPECT_TRUE(out.contains("PASTED 2 120,130,220,170 320,140,420,200")) << out.toStdString()
+                                                                          << paster.readAllStandardError().toStdString();
+    EXPECT_EQ(paster.exitCode(), 0);
+
+    copier.closeWriteChannel();
+    ASSERT_TRUE(copier.waitForFinished(30000));
+    EXPECT_EQ(copier.exitCode(), 0);
 }
 
 } // namespace
