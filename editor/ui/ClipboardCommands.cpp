@@ -84,14 +84,16 @@ void OnEditCut(CVelkView& view)
     // the views ignore the deletion hints; one undo step for all
     view.m_nMode = MODE_BUSY;
     doc->m_bCheckpointsOn = 0;
-    bool deleted = false;
+    std::vector<CVel*> cut;
     for (CVelkDoc::TRACKER_POSITION pos = doc->GetFirstTrackerPosition(); pos;) {
         CSelectionTracker* t = doc->GetNextTracker(pos);
-        CVel* object = t->m_pObject;
+        cut.push_back(t->m_pObject);
         view.DetachTracker(*t);
+    }
+    bool deleted = false;
+    for (CVel* object : cut)
         if (doc->DeleteObject(object))
             deleted = true;
-    }
     doc->m_bCheckpointsOn = 1;
     if (deleted)
         doc->SetModifiedFlag(true);
