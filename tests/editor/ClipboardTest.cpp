@@ -14,6 +14,7 @@
 #include "barcode/UccEan128.h"
 #include "label/Box.h"
 #include "label/ObjectArchive.h"
+#include "label/Text.h"
 #include "label/VelkDoc.h"
 #include "port/PrintJob.h"
 #include "platform/MessageService.h"
@@ -319,6 +320,25 @@ TEST_F(Clipboard, OnePastedObjectIsTheSingleSelectionWithoutAName)
     EXPECT_EQ(pasted->m_rect.right, label.right);
     EXPECT_EQ(pasted->m_rect.bottom, label.bottom);
     EXPECT_EQ(pasted->m_rect.Width(), 40);
+}
+
+TEST_F(Clipboard, PastedTextsHaveNoNameUntilShowIndexes)
+{
+    auto* text = new CText(1);
+    text->m_rect = velk::Rect(100, 100, 200, 130);
+    text->m_strName = "TEXT001";
+    Doc()->AddObject(text);
+    View()->Select(text);
+    OnEditCopy(*View());
+    OnEditPaste(*View());
+    ASSERT_EQ(Objects().size(), 2u);
+    auto* pasted = dynamic_cast<CText*>(View()->Selected());
+    ASSERT_NE(pasted, nullptr);
+    ASSERT_NE(pasted, text);
+    EXPECT_EQ(pasted->m_strName, "");
+    EXPECT_EQ(text->m_strName, "TEXT001");
+    Doc()->AssignDefaultNames();   // what Show Indexes does
+    EXPECT_EQ(pasted->m_strName, "TEXT002");
 }
 
 TEST_F(Clipboard, CutOfFiveIsUndoneByOneUndo)
