@@ -370,6 +370,19 @@ TEST_F(Clipboard, CutOfFiveIsUndoneByOneUndo)
     EXPECT_EQ(std::string(ClipboardBytes().toStdString()).substr(0, 2), Bytes({1, 0}));
 }
 
+TEST_F(Clipboard, TheHandWrittenPayloadPastes)
+{
+    SetClipboardBytes(kTwoBoxes);
+    EXPECT_TRUE(Enabled(ID_EDIT_PASTE));
+    OnEditPaste(*View());
+    const std::vector<CVel*> objects = Objects();
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0]->m_rect, velk::Rect(120, 130, 220, 170));
+    EXPECT_EQ(objects[1]->m_rect, velk::Rect(320, 140, 420, 200));
+    EXPECT_EQ(dynamic_cast<CBox*>(objects[1])->m_nThickness, 3);
+    EXPECT_EQ(TrackerObjects(), objects);
+}
+
 TEST_F(Clipboard, PastesThatChangeNothing)
 {
     AddBox(100, 100, 150, 150);
