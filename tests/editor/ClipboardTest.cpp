@@ -569,6 +569,11 @@ TEST(BetweenInstances, OneProgramCopiesWhileTheOtherPastes)
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("DISPLAY", QString::fromStdString(display.Name()));
         env.insert("VELK_CLIPBOARD_PEER", side);
+        // On xcb the session bus library leaks a buffer whose stack names no
+        // function to suppress; the leak check of this code is the offscreen
+        // tests' in the parent.
+        if (env.contains("ASAN_OPTIONS"))
+            env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::SeparateChannels);
         p.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ClipboardPeer.Side"});
@@ -586,13 +591,13 @@ TEST(BetweenInstances, OneProgramCopiesWhileTheOtherPastes)
     ASSERT_TRUE(paster.waitForFinished(60000));
     const QByteArray out = paster.readAllStandardOutput();
     EXPECT_TRUE(out.contains("ENABLED 1")) << out.toStdString();
-    EXPECT_TRUE(out.contains("PASTED 2 120,130,220,170 320,140,420,200")) << out.toStdString()
-                                                                          << paster.readAllStandardError().toStdString();
-    EXPECT_EQ(paster.exitCode(), 0);
+    const std::string errors = paster.readAllStandardError().toStdString();
+    EXPECT_TRUE(out.contains("PASTED 2 120,130,220,170 320,140,420,200")) << out.toStdString() << errors;
+    EXPECT_EQ(paster.exitCode(), 0) << errors;
 
     copier.closeWriteChannel();
     ASSERT_TRUE(copier.waitForFinished(30000));
-    EXPECT_EQ(copier.exitCode(), 0);
+    EXPECT_EQ(copier.exitCode(), 0) << copier.readAllStandardError().toStdString();
 }
 
 } // namespace
