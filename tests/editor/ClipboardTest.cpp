@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QTest>
 #include <QProcessEnvironment>
 
 #include <cstdlib>
@@ -459,6 +460,17 @@ TEST_F(Clipboard, TheMenuItemsCarryTheKeys)
     ASSERT_TRUE(Enabled(ID_EDIT_COPY));
     theApp.m_pMainWnd->Action(ID_EDIT_COPY)->trigger();
     EXPECT_EQ(std::string(ClipboardBytes().toStdString()).substr(0, 2), Bytes({1, 0}));
+
+    // the second keys from the keyboard: Shift+Insert pastes, Shift+Delete cuts
+    theApp.m_pMainWnd->activateWindow();
+    View()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(Enabled(ID_EDIT_PASTE));
+    QTest::keyClick(View(), Qt::Key_Insert, Qt::ShiftModifier);
+    ASSERT_EQ(Objects().size(), 2u);
+    ASSERT_TRUE(Enabled(ID_EDIT_CUT));
+    QTest::keyClick(View(), Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(Objects().size(), 1u);
 }
 
 // ---------------------------------------------------------------- two programs
