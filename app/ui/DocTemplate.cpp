@@ -357,3 +357,6 @@ DocTemplateMaker g_labelTemplateMaker = nullptr;
 
 void SetLabelDocTemplateMaker(DocTemplateMaker maker) { g_labelTemplateMaker = maker; }
 DocTemplateMaker LabelDocTemplateMaker() { return g_labelTemplateMaker; }
+DocTemplateMaker g_databaseTemplateMaker = nullptr;
+void SetDatabaseDocTemplateMaker(DocTemplateMaker maker) { g_databaseTemplateMaker = maker; }
+DocTemplateMaker DatabaseDocTemplateMaker() { return g_databaseTemplateMaker; }

@@ -120,6 +120,10 @@ private:
 using DocTemplateMaker = std::unique_ptr<CDocTemplate> (*)();
 void SetLabelDocTemplateMaker(DocTemplateMaker maker);
 DocTemplateMaker LabelDocTemplateMaker();
+// The text-database template comes from the label editor as well (its field
+// list drops fields on label views): InstallLabelDocTemplate installs both.
+void SetDatabaseDocTemplateMaker(DocTemplateMaker maker);
+DocTemplateMaker DatabaseDocTemplateMaker();
 
 class CDocManager {
 public:

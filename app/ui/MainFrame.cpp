@@ -327,6 +327,8 @@ void CMainFrame::UpdateCommandStates()
     if (QAction* a = Action(ID_VIEW_STATUS_BAR))
         a->setChecked(statusBar()->isVisible());
     UpdateApplicationCommandStates(*this);
+    for (const std::function<void()>& update : m_stateUpdates)
+        update();
 }
 
 void CMainFrame::UpdateTitle()

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -111,8 +112,10 @@ public:
     // The automation server (null when the program installed none).
     const AutomationServer* DdeServer() const { return m_ddeServer.get(); }
 
-    // Idle update of the command states.
+    // Idle update of the command states, with the updates added by the
+    // windows above the frame (the label window commands).
     void UpdateCommandStates();
+    void AddCommandStateUpdate(std::function<void()> update) { m_stateUpdates.push_back(std::move(update)); }
     // The caption: the application title and the active document's title.
     void UpdateTitle();
 
@@ -148,5 +151,6 @@ private:
     QAction* m_recentActions[4] = {};
     std::map<unsigned, QAction*> m_actions;
     std::map<unsigned, std::function<void()>> m_handlers;
+    std::vector<std::function<void()>> m_stateUpdates;
     std::string m_strFrameText;
 };

@@ -9,7 +9,6 @@
 #include "app/ui/MainFrame.h"
 #include "app/ScreenFonts.h"
 #include "app/ui/SplashDlg.h"
-#include "app/ui/StandInDocuments.h"
 #include "app/ui/ToolCursors.h"
 #include "platform/Clock.h"
 #include "platform/MessageService.h"
@@ -131,13 +130,14 @@ bool CVelkApp::InitInstance(const std::vector<std::string>& args, int showComman
     m_nCurrentCursor = 105;
     // 11. The document templates: labels, then text databases.
     const DocTemplateMaker makeLabelTemplate = LabelDocTemplateMaker();
-    if (!makeLabelTemplate) {
-        velk::MessageBoxText("The label editor is not installed: no label document template.",
+    const DocTemplateMaker makeDatabaseTemplate = DatabaseDocTemplateMaker();
+    if (!makeLabelTemplate || !makeDatabaseTemplate) {
+        velk::MessageBoxText("The label editor is not installed: no label or database document template.",
                              velk::MB_OK | velk::MB_ICONERROR);
         return false;
     }
     m_pDocManager->AddDocTemplate(makeLabelTemplate());
-    m_pDocManager->AddDocTemplate(std::make_unique<CDatabaseDocTemplate>());
+    m_pDocManager->AddDocTemplate(makeDatabaseTemplate());
     // 12. The main frame.
     auto* frame = new CMainFrame;
     if (!frame->Create()) {

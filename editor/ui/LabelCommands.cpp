@@ -1,6 +1,7 @@
 #include "editor/ui/LabelCommands.h"
 
 #include "app/ui/DocTemplate.h"
+#include "editor/ui/ClipboardCommands.h"
 #include "editor/ui/VelkMDIChildWnd.h"
 #include "editor/ui/VelkView.h"
 #include "app/ui/MainFrame.h"
@@ -27,6 +28,12 @@ std::vector<LabelWindowCommand>& Commands()
          [](CVelkMDIChildWnd& w) { if (CVelkDoc* d = w.Document()) d->OnPushButtonEmulation(); }},
         {32880, "&File", "Download (store into printer)\tALT+F11",
          [](CVelkMDIChildWnd& w) { if (CVelkDoc* d = w.Document()) d->OnDownload(); }},
+        {ID_EDIT_CUT, "&Edit", "Cu&t\tCtrl+X", [](CVelkMDIChildWnd& w) { OnEditCut(*w.View()); }, "",
+         [](CVelkMDIChildWnd& w) { return CanCopyObjects(*w.View()); }, "Shift+Del"},
+        {ID_EDIT_COPY, "&Edit", "&Copy\tCtrl+C", [](CVelkMDIChildWnd& w) { OnEditCopy(*w.View()); }, "",
+         [](CVelkMDIChildWnd& w) { return CanCopyObjects(*w.View()); }, "Ctrl+Ins"},
+        {ID_EDIT_PASTE, "&Edit", "&Paste\tCtrl+V", [](CVelkMDIChildWnd& w) { OnEditPaste(*w.View()); }, "",
+         [](CVelkMDIChildWnd&) { return CanPasteObjects(); }, "Shift+Ins"},
     };
     return commands;
 }
@@ -79,6 +86,16 @@ QMenu* FrameMenu(CMainFrame& frame, const std::string& path)
         start = end + 1;
     }
     return menu;
+}
+
+bool InFrameMenu(QAction* a)
+{
+    if (!a)
+        return false;
+    for (QObject* o : a->associatedObjects())
+        if (qobject_cast<QMenu*>(o))
+            return true;
+    return false;
 }
 
 CDocTemplate* TemplateOf(CVelkDoc* doc)
@@ -144,9 +161,12 @@ void InstallLabelWindowCommands(CMainFrame& frame)
         return;
     frame.setProperty(kInstalledProperty, true);
     for (const LabelWindowCommand& c : Commands()) {
-        if (!frame.Action(c.id) && !c.menu.empty()) {
+        // a command the frame has no menu item for (none, or a toolbar
+        // button only) gets one in its menu
+        if (!c.menu.empty() && !InFrameMenu(frame.Action(c.id))) {
             // SetCommandHandler makes the frame's action; the menu lists it
-            frame.SetCommandHandler(c.id, {});
+            if (!frame.Action(c.id))
+                frame.SetCommandHandler(c.id, {});
             QAction* a = frame.Action(c.id);
             a->setText(QString::fromStdString(c.text));
             if (!c.prompt.empty())
@@ -156,8 +176,12 @@ void InstallLabelWindowCommands(CMainFrame& frame)
         // The shortcut a menu text names after its tab ("\tF12").
         if (QAction* a = frame.Action(c.id); a && a->shortcut().isEmpty()) {
             const size_t tab = c.text.find('\t');
+            QList<QKeySequence> keys;
             if (tab != std::string::npos)
-                a->setShortcut(QKeySequence::fromString(QString::fromStdString(c.text.substr(tab + 1))));
+                keys << QKeySequence::fromString(QString::fromStdString(c.text.substr(tab + 1)));
+            if (!c.otherKey.empty())
+                keys << QKeySequence::fromString(QString::fromStdString(c.otherKey));
+            a->setShortcuts(keys);
         }
         auto run = c.run;
         CMainFrame* f = &frame;
@@ -172,6 +196,8 @@ void InstallLabelWindowCommands(CMainFrame& frame)
             UpdateStates(*f);
             UpdateZoomMenu(*f);
         });
+    // the selection and the clipboard change without a menu opening
+    frame.AddCommandStateUpdate([f = &frame] { UpdateStates(*f); });
     UpdateStates(frame);
     UpdateZoomMenu(frame);
 }

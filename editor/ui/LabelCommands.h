@@ -23,6 +23,7 @@ struct LabelWindowCommand {
     // The command's state while a label window is active (none: enabled);
     // asked whenever a menu that lists it opens.
     bool (*enabled)(CVelkMDIChildWnd& window) = nullptr;
+    std::string otherKey = {};   // a second shortcut ("Ctrl+Ins"), "" none
 };
 
 // The commands in menu order.

@@ -1,5 +1,6 @@
 #include "editor/ui/LabelDocTemplate.h"
 
+#include "editor/ui/VelkDBView.h"
 #include "editor/ui/VelkMDIChildWnd.h"
 #include "app/ui/MainFrame.h"
 #include "app/VelkApp.h"
@@ -51,6 +52,7 @@ CLabelDocTemplate::CLabelDocTemplate() : CDocTemplate(3, ".vlk", "Velk", &theApp
 void InstallLabelDocTemplate()
 {
     SetLabelDocTemplateMaker([]() -> std::unique_ptr<CDocTemplate> { return std::make_unique<CLabelDocTemplate>(); });
+    InstallDatabaseDocTemplate();
 }
 
 std::unique_ptr<velk::Document> CLabelDocTemplate::CreateDocument() { return std::make_unique<CVelkDoc>(); }

@@ -27,7 +27,8 @@ protected:
 };
 
 // Makes CLabelDocTemplate the label document template of the start-up
-// (SetLabelDocTemplateMaker); the program calls it before InitInstance.
+// (SetLabelDocTemplateMaker), and the text-database template with it
+// (InstallDatabaseDocTemplate); the program calls it before InitInstance.
 void InstallLabelDocTemplate();
 
 // The save-file dialog of Save As on the screen: the filter's entries are

@@ -4,6 +4,8 @@
 #include "app/VelkApp.h"
 #include "editor/ui/VelkMDIChildWnd.h"
 #include "label/VelkDoc.h"
+#include "output/DocPrint.h"
+#include "platform/MessageService.h"
 #include "platform/ui/QPainterCanvas.h"
 
 #include <QComboBox>
@@ -458,6 +460,11 @@ void CVelkView::TrackFieldDrop(QWidget*, int phase, int screenX, int screenY, un
     if (phase != 1 || !target || !target->IsFileVariable())
         return;
     CVelkDoc* doc = GetLabelDocument();
+    // the job composer walks the objects while the port pumps messages
+    if (IsDocumentPrinting(*doc)) {
+        velk::MessageBoxId(IDS_LABEL_PROCESS_RUNNING, velk::MB_ICONWARNING);
+        return;
+    }
     if (!target->IsVariable())
         ++doc->m_nVariableCount;
     target->SetVariableSpec(dataFile, field);

@@ -8,7 +8,8 @@
 #include "app/ui/MainFrame.h"
 #include "app/ScreenFonts.h"
 #include "app/ui/SplashDlg.h"
-#include "app/ui/StandInDocuments.h"
+#include "editor/VelkDBDoc.h"
+#include "editor/ui/VelkDBView.h"
 #include "app/VelkApp.h"
 #include "automation/ui/AutomationUi.h"
 #include "app/WindowPlacement.h"
@@ -235,10 +236,11 @@ TEST_F(StartUp, ATextDatabaseOnTheCommandLineShowsItsFields)
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(LabelCount(), 0u);
     ASSERT_EQ(theApp.m_pMainWnd->MdiArea()->subWindowList().size(), 1);
-    auto* list = dynamic_cast<CStandInDBView*>(theApp.m_pMainWnd->MdiArea()->subWindowList().front()->widget());
+    auto* list = dynamic_cast<CVelkDBView*>(theApp.m_pMainWnd->MdiArea()->subWindowList().front()->widget());
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->count(), 3);
-    EXPECT_EQ(list->item(2)->text(), "Price");
+    ASSERT_EQ(list->GetDBDocument()->m_fieldNames, (std::vector<std::string>{"Code", "Name", "Price"}));
+    ASSERT_EQ(list->Items().size(), 6u);
+    EXPECT_EQ(list->Items()[5].text, "Price");
     EXPECT_EQ(theApp.m_pDocManager->RecentFiles().Files(), std::vector<std::string>{db});
 }
 
