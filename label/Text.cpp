@@ -42,10 +42,10 @@ constexpr int kOldVersion = 0xFFFF;      // the generation before version number
 
 std::tm Now() { return velk::GetClock().LocalTime(); }
 
-// The wall-clock time days x 86400 seconds after now.
-std::tm DaysFromNow(int days)
+// The wall-clock time days x 86400 seconds after "base", counted on the
+// calendar (the local time taken as universal time: no daylight saving).
+std::tm DaysAfter(std::tm base, int days)
 {
-    std::tm base = Now();
     std::time_t t = timegm(&base) + static_cast<std::time_t>(days) * 86400;
     std::tm result{};
     gmtime_r(&t, &result);
@@ -155,6 +155,40 @@ void RefuseRecord(const char* what)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- kind texts
+
+std::string PcClockText(int format, bool titleFont, const std::tm& now)
+{
+    if (format < 0 || format >= kPcClockFormatCount)
+        return std::string();
+    return velk::FormatTimeC(titleFont ? kPcClockTitleFormats[format] : velk::kPcClockPatterns[format], now);
+}
+
+std::string PrinterClockText(int format, bool titleFont, int rtcMode, const std::tm& now)
+{
+    if (format < 0 || format >= kPrinterClockFormatCount)
+        return std::string();
+    std::string pattern = kPrinterClockFormats[format];
+    if (format == 3 || format == 4) {
+        if (titleFont)
+            pattern = format == 3 ? "%H-%M-%S" : "%H-%M";
+        if (rtcMode != 0)
+            pattern += now.tm_hour < 12 ? " AM" : " PM";
+    }
+    return velk::FormatTimeC(pattern.c_str(), now);
+}
+
+std::string ExpiryDateText(int days, const std::tm& now) { return velk::FormatTimeC("%d/%m/%Y", DaysAfter(now, days)); }
+
+std::string SoftwareCounterText(int combination, const std::string& start, int digitsIndex,
+                                const std::string& letters)
+{
+    // A digit count below 0 leaves the start text as it is.
+    const int digits = digitsIndex + 1;
+    const std::string number = digits >= 0 ? velk::FitCounterNumber(start, static_cast<size_t>(digits)) : start;
+    return velk::JoinCounterParts(combination, number, letters);
+}
 
 // ---------------------------------------------------------------- TITLE rules
 
@@ -415,35 +449,17 @@ std::string CText::ComputeDisplayText()
         result = m_counter.ShownText();
         break;
     }
-    case DATA_SOFTWARE_COUNTER: {
-        // A digit count below 0 leaves the start text as it is.
-        const int digits = m_nSwDigits + 1;
-        const std::string number =
-            digits >= 0 ? velk::FitCounterNumber(m_strSwStart, static_cast<size_t>(digits)) : m_strSwStart;
-        result = velk::JoinCounterParts(m_nSwCombination, number, m_strSwLetters);
+    case DATA_SOFTWARE_COUNTER:
+        result = SoftwareCounterText(m_nSwCombination, m_strSwStart, m_nSwDigits, m_strSwLetters);
         break;
-    }
     case DATA_PC_TIME:
-        if (m_nPcClockFormat >= 0 && m_nPcClockFormat < kPcClockFormatCount)
-            result = velk::FormatTimeC(
-                titleFont ? kPcClockTitleFormats[m_nPcClockFormat] : velk::kPcClockPatterns[m_nPcClockFormat], Now());
+        result = PcClockText(m_nPcClockFormat, titleFont, Now());
         break;
-    case DATA_PRINTER_CLOCK: {
-        if (m_nPrinterClockFormat < 0 || m_nPrinterClockFormat >= kPrinterClockFormatCount)
-            break;
-        const std::tm now = Now();
-        std::string format = kPrinterClockFormats[m_nPrinterClockFormat];
-        if (m_nPrinterClockFormat == 3 || m_nPrinterClockFormat == 4) {
-            if (titleFont)
-                format = m_nPrinterClockFormat == 3 ? "%H-%M-%S" : "%H-%M";
-            if (theApp.m_printer.RTC_Mode != 0)
-                format += now.tm_hour < 12 ? " AM" : " PM";
-        }
-        result = velk::FormatTimeC(format.c_str(), now);
+    case DATA_PRINTER_CLOCK:
+        result = PrinterClockText(m_nPrinterClockFormat, titleFont, theApp.m_printer.RTC_Mode, Now());
         break;
-    }
     case DATA_EXPIRY_DATE:
-        result = velk::FormatTimeC("%d/%m/%Y", DaysFromNow(m_nExpiryDays));
+        result = ExpiryDateText(m_nExpiryDays, Now());
         break;
     default:
         return m_strData;

@@ -20,6 +20,7 @@
 #include "label/Vel.h"
 
 #include <array>
+#include <ctime>
 #include <string>
 
 // Runtime-class name and schema of the record.
@@ -47,6 +48,18 @@ constexpr int kSpecialFormatCount = 28;
 constexpr int kPrinterClockFormatCount = 9;
 constexpr int kPcClockFormatCount = 4;
 constexpr int kLinkedObjectCount = 50;
+
+// The texts the kinds show at the time "now": what the object shows and
+// what its kind dialogs give as samples. titleFont: the TITLE font on a
+// TITLE model ("*" or "-" in place of ":"); a format outside its table
+// gives "". The expiry date counts whole days on the calendar.
+std::string PcClockText(int format, bool titleFont, const std::tm& now);
+std::string PrinterClockText(int format, bool titleFont, int rtcMode, const std::tm& now);
+std::string ExpiryDateText(int days, const std::tm& now);
+// The software counter's number (the start fitted to digitsIndex + 1
+// digits) and letters by the combination.
+std::string SoftwareCounterText(int combination, const std::string& start, int digitsIndex,
+                                const std::string& letters);
 
 // Texts of the printer-font text (string table).
 enum TextObjectText : int {

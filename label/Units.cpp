@@ -23,6 +23,15 @@ int MmToDots(float mm, float dotsPerMm)
     return static_cast<int>(std::trunc(std::clamp(product, -limit, limit)));
 }
 
+int MmToDotsSingle(float mm, float dotsPerMm)
+{
+    const float product = mm * dotsPerMm;
+    if (!std::isfinite(product))
+        return 0;
+    const float limit = 2147483520.0f;   // the largest float below 2^31
+    return static_cast<int>(std::trunc(std::clamp(product, -limit, limit)));
+}
+
 int ShownMmToDots(float mm, int shownDots, float dotsPerMm)
 {
     if (mm == DotsToMm(shownDots, dotsPerMm))

@@ -24,6 +24,9 @@ float DotsToMm(int dots, float dotsPerMm);
 // Millimetres back as dots: trunc(mm * d), toward zero; a product that is
 // not finite gives 0 and one beyond the int range is held at its end.
 int MmToDots(float mm, float dotsPerMm);
+// The same with the product in single precision, as the text dialog takes
+// its position back: a shown position (0 or above) comes back as its dots.
+int MmToDotsSingle(float mm, float dotsPerMm);
 // A dialog value that was shown for shownDots at dotsPerMm: those dots
 // again while it still shows DotsToMm(shownDots, dotsPerMm), else MmToDots.
 int ShownMmToDots(float mm, int shownDots, float dotsPerMm);

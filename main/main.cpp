@@ -10,6 +10,7 @@
 #include "label/Box.h"
 #include "label/ui/PictureDialogs.h"
 #include "label/ui/ShapeDialogs.h"
+#include "label/ui/TextDlg.h"
 #include "output/ui/PrintDialogs.h"
 #include "port/ui/ProgressWindows.h"
 #include "platform/ui/QtServices.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     RegisterBarcodeClasses();
     RegisterShapePropertyDialogs();
     RegisterPictureDialogs();
+    RegisterTextPropertyDialog();
     InstallLabelDocTemplate();
     // The printer setup's label window commands (communication terminal).
     RegisterSetupCommands();

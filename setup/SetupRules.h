@@ -4,6 +4,8 @@
 // printer its new serial settings.
 #pragma once
 
+#include "label/FieldChecks.h"
+
 #include <optional>
 #include <string>
 
@@ -33,20 +35,13 @@ bool HasPrinterOptions(int modelCode);
 // The printers whose serial port takes "?85&" (3, 4, 8 and 9).
 bool UsesOldSerialCommand(int modelCode);
 
-// What a refused value tells the user.
-struct Refusal {
-    int textId = 0;
-    std::string text;
-};
-
-// The checks of the values typed into the pages; nothing when the text is
-// taken (out then holds the value).
-std::optional<Refusal> CheckInt(const std::string& text, int& out);
-std::optional<Refusal> CheckUnsigned(const std::string& text, int& out);
-std::optional<Refusal> CheckUnsignedRange(const std::string& text, int minimum, int maximum, int& out);
-std::optional<Refusal> CheckMaxChars(const std::string& text, int maxChars);
-// Shows the refusal (exclamation icon).
-void ShowRefusal(const Refusal& refusal);
+// The checks of the values typed into the pages (label/FieldChecks.h).
+using velk::CheckInt;
+using velk::CheckMaxChars;
+using velk::CheckUnsigned;
+using velk::CheckUnsignedRange;
+using velk::Refusal;
+using velk::ShowRefusal;
 
 // The four list indices of the printer serial port dialog.
 struct SerialChoice {

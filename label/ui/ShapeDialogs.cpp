@@ -24,8 +24,6 @@
 
 namespace {
 
-QString Number(float value) { return velk::ToQString(velk::FormatC("%.6g", static_cast<double>(value))); }
-
 // Bounds of a check that depend on earlier values: b + 0.1 - v, formed in
 // double precision and handed over in single precision.
 float UpperBound(float bound, float value)
@@ -75,19 +73,11 @@ QPixmap PatternPicture(int pattern)
     return pm;
 }
 
-void ShowRangeMessage(float minimum, float maximum)
-{
-    std::string text = "Please enter a number between %1 and %2.";
-    text.replace(text.find("%1"), 2, velk::FormatC("%.6g", static_cast<double>(minimum)));
-    text.replace(text.find("%2"), 2, velk::FormatC("%.6g", static_cast<double>(maximum)));
-    velk::MessageBoxText(text, velk::MB_OK | velk::MB_ICONWARNING);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- CShapeDialog
 
-CShapeDialog::CShapeDialog(QWidget* parent) : QDialog(parent)
+CShapeDialog::CShapeDialog(QWidget* parent) : CExchangeDialog(parent)
 {
     auto* layout = new QVBoxLayout(this);
     m_grid = new QGridLayout;
@@ -162,64 +152,6 @@ QButtonGroup* CShapeDialog::AddPictureRadios(const QString& title, int count,
     return group;
 }
 
-void CShapeDialog::ExchangeCombo(QComboBox* combo, int& member)
-{
-    m_steps.push_back({[combo, &member] { combo->setCurrentIndex(member >= 0 && member < combo->count() ? member : -1); },
-                       [combo, &member] {
-                           member = combo->currentIndex();
-                           return true;
-                       }});
-}
-
-void CShapeDialog::ExchangeCheck(QCheckBox* check, int& member)
-{
-    m_steps.push_back({[check, &member] { check->setChecked(member != 0); },
-                       [check, &member] {
-                           member = check->isChecked() ? 1 : 0;
-                           return true;
-                       }});
-}
-
-void CShapeDialog::ExchangeRadio(QButtonGroup* group, int& member)
-{
-    m_steps.push_back({[group, &member] {
-                           group->setExclusive(false);
-                           for (QAbstractButton* b : group->buttons())
-                               b->setChecked(group->id(b) == member);
-                           group->setExclusive(true);
-                       },
-                       [group, &member] {
-                           member = group->checkedId();   // -1 when none
-                           return true;
-                       }});
-}
-
-void CShapeDialog::ExchangeNumber(QLineEdit* edit, float& member, std::function<float()> minimum,
-                                  std::function<float()> maximum)
-{
-    m_steps.push_back({[edit, &member] { edit->setText(Number(member)); },
-                       [edit, &member, minimum, maximum] {
-                           double value = 0;
-                           if (!velk::ParseDoubleC(velk::FromQString(edit->text()), value)) {
-                               velk::MessageBoxText("Please enter a number.", velk::MB_OK | velk::MB_ICONWARNING);
-                               edit->setFocus();
-                               edit->selectAll();
-                               return false;
-                           }
-                           member = static_cast<float>(value);
-                           if (minimum && maximum) {
-                               const float lo = minimum(), hi = maximum();
-                               if (member < lo || member > hi) {
-                                   ShowRangeMessage(lo, hi);
-                                   edit->setFocus();
-                                   edit->selectAll();
-                                   return false;
-                               }
-                           }
-                           return true;
-                       }});
-}
-
 void CShapeDialog::ExchangeX(QLineEdit* edit)
 {
     ExchangeNumber(edit, m_data.x, [] { return 0.0f; }, [this] { return m_data.labelWidth; });
@@ -240,34 +172,6 @@ void CShapeDialog::ExchangeHeight(QLineEdit* edit)
 {
     ExchangeNumber(edit, m_data.height, [] { return kSmallestShapeMm; },
                    [this] { return UpperBound(m_data.labelLength, m_data.y); });
-}
-
-void CShapeDialog::LoadControls()
-{
-    for (const Step& step : m_steps)
-        step.load();
-    m_loaded = true;
-}
-
-bool CShapeDialog::SaveControls()
-{
-    for (const Step& step : m_steps)
-        if (!step.save())
-            return false;
-    return true;
-}
-
-void CShapeDialog::showEvent(QShowEvent* event)
-{
-    if (!m_loaded)
-        LoadControls();
-    QDialog::showEvent(event);
-}
-
-void CShapeDialog::accept()
-{
-    if (SaveControls())
-        QDialog::accept();
 }
 
 // ---------------------------------------------------------------- the four dialogs

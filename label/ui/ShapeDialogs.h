@@ -3,17 +3,18 @@
 // that the object gives (CBox::DialogData...) and, after OK, hands it back
 // for the object to take (ApplyDialogData).
 //
-// OK exchanges the controls in a fixed order, checking each value as it is
-// read; the first failed check shows its message ("Please enter a number
-// between %1 and %2.", bounds with six significant digits, or "Please enter
-// a number." for a text that is no number), puts the focus on that field and
-// keeps the dialog open. The ellipse's dialog checks nothing but numbers.
+// OK exchanges the controls in a fixed order (CExchangeDialog), checking
+// each value as it is read; the first failed check shows its message
+// ("Please enter a number between %1 and %2.", bounds with six significant
+// digits, or "Please enter a number." for a text that is no number), puts
+// the focus on that field and keeps the dialog open. The ellipse's dialog checks nothing but numbers.
 //
 // Controls carry their numbers in their object names ("combo106", "edit117",
 // "radio120", "check166"...).
 #pragma once
 
 #include "label/Box.h"
+#include "label/ui/ExchangeDialog.h"
 
 #include <QDialog>
 
@@ -27,22 +28,13 @@ class QLineEdit;
 class QPixmap;
 class QString;
 
-class CShapeDialog : public QDialog {
+class CShapeDialog : public CExchangeDialog {
     Q_OBJECT
 public:
     ShapeDialogData m_data;
 
-    // Puts m_data into the controls (run when the dialog is shown).
-    void LoadControls();
-    // Takes the controls into m_data in exchange order with the checks;
-    // false at the first failure (message shown, focus on the field).
-    bool SaveControls();
-
-    void accept() override;
-
 protected:
     explicit CShapeDialog(QWidget* parent);
-    void showEvent(QShowEvent* event) override;
 
     QComboBox* AddThicknessCombo(int items);
     QLineEdit* AddEdit(int id, const char* caption);
@@ -62,20 +54,6 @@ protected:
     QButtonGroup* AddPictureRadios(const QString& title, int count, const std::function<QPixmap(int)>& picture,
                                    const std::function<QString(int)>& toolTip = {});
 
-    // One step of the exchange: load puts the member into the control, save
-    // reads it back (false stops the exchange).
-    struct Step {
-        std::function<void()> load;
-        std::function<bool()> save;
-    };
-    std::vector<Step> m_steps;
-    void ExchangeCombo(QComboBox* combo, int& member);
-    void ExchangeCheck(QCheckBox* check, int& member);
-    void ExchangeRadio(QButtonGroup* group, int& member);
-    // A number, then (when bounds are given) its range check; the bounds are
-    // computed when the check runs, from the values read before it.
-    void ExchangeNumber(QLineEdit* edit, float& member, std::function<float()> minimum = {},
-                        std::function<float()> maximum = {});
     // The checked position and size of m_data: X from 0 to LW, Y from OF to
     // LL, the width from the smallest size to LW + 0.1 - X and the height to
     // LL + 0.1 - Y (X and Y as read before).
@@ -86,7 +64,6 @@ protected:
 
     class QGridLayout* m_grid = nullptr;
     int m_row = 0;
-    bool m_loaded = false;
 };
 
 // "Box" (template 106).
