@@ -3,3 +3,8 @@ velk_test(barcode_dialog_rules_tests
     BarcodeDialogRulesTest.cpp
   DEPS barcode
 )
+velk_test(barcode_dialog_ui_tests GUI
+  SOURCES
+    BarcodeDialogTest.cpp
+  DEPS barcode_ui
+)
