@@ -196,6 +196,18 @@ std::string RunBarVariableFieldDialog(QWidget* parent, int& source, std::string&
     return VariableSourceDescription(source, dialog.m_strSourceData);
 }
 
+// ---------------------------------------------------------------- 517
+
+std::string RunBarPcClockDialog(QWidget* parent, int& format)
+{
+    CPcClockDlg dialog(parent);
+    dialog.m_nFormat = format;
+    if (dialog.exec() != QDialog::Accepted)
+        return std::string();
+    format = dialog.m_nFormat;
+    return CBarCode::PcClockText(format);
+}
+
 // ---------------------------------------------------------------- 104
 
 CBarCodeDlg::CBarCodeDlg(QWidget* parent) : CBarcodeDialogBase(parent)
@@ -367,15 +379,7 @@ std::string CBarCodeDlg::EditCounter() { return RunBarCounterDialog(this, m_valu
 
 std::string CBarCodeDlg::EditSwCounter() { return RunBarSwCounterDialog(this, m_values, m_values.symbology); }
 
-std::string CBarCodeDlg::EditPcClock()
-{
-    CPcClockDlg dialog(this);
-    dialog.m_nFormat = m_values.pcClockFormat;
-    if (dialog.exec() != QDialog::Accepted)
-        return std::string();
-    m_values.pcClockFormat = dialog.m_nFormat;
-    return CBarCode::PcClockText(m_values.pcClockFormat);
-}
+std::string CBarCodeDlg::EditPcClock() { return RunBarPcClockDialog(this, m_values.pcClockFormat); }
 
 std::string CBarCodeDlg::EditPrinterClock()
 {

@@ -66,6 +66,7 @@ public:
 // and returns the preview ("" on Cancel).
 std::string RunBarCounterDialog(QWidget* parent, PrinterCounterFields& counter);
 std::string RunBarSwCounterDialog(QWidget* parent, BarcodeCounterDialogFields& fields, int symbology);
+std::string RunBarPcClockDialog(QWidget* parent, int& format);
 // source, data source text (spec) and field number (from 1) of a variable
 // value; returns the source's description.
 std::string RunBarVariableFieldDialog(QWidget* parent, int& source, std::string& spec, int& fieldNo);

@@ -361,15 +361,7 @@ std::string CAiElementsDlg::EditCounter() { return RunBarCounterDialog(this, m_v
 
 std::string CAiElementsDlg::EditSwCounter() { return RunBarSwCounterDialog(this, m_values, kSwCounterRow); }
 
-std::string CAiElementsDlg::EditPcClock()
-{
-    CPcClockDlg dialog(this);
-    dialog.m_nFormat = m_values.pcClockFormat;
-    if (dialog.exec() != QDialog::Accepted)
-        return std::string();
-    m_values.pcClockFormat = dialog.m_nFormat;
-    return CBarCode::PcClockText(m_values.pcClockFormat);
-}
+std::string CAiElementsDlg::EditPcClock() { return RunBarPcClockDialog(this, m_values.pcClockFormat); }
 
 std::string CAiElementsDlg::EditPrinterClock()
 {
