@@ -9,6 +9,7 @@
 #include "platform/MessageService.h"
 #include "tests/barcode/BarcodeTestSupport.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/TestKit.h"
 
 #include <QComboBox>
@@ -482,6 +483,44 @@ TEST(Gs1Dialogs, SelectingAndErasing)
     ASSERT_EQ(List(u, 359)->count(), 2);
     EXPECT_EQ(u.m_list.selected, 1);
     EXPECT_EQ(u.m_list.names, (std::vector<std::string>{"G", "C"}));
+}
+
+TEST(Gs1Dialogs, KindSettingsPreviews)
+{
+    ScopedBarcodeApp app;
+    velk::test::ScopedFixedClock clock;   // 5 March 2024, 14:05:09
+    CUccEan128Dlg u;
+    u.SetValues(GsValues(), 50, 0, 30);
+    u.show();
+    AddAi(u, kRowBatch10);
+    // Special: 553 gives today's date as YYMMDD.
+    velk::test::AnswerNextDialog([](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Special field");
+        Combo(d, 112)->setCurrentIndex(0);
+        d.accept();
+    });
+    Combo(u, 212)->setCurrentIndex(1);
+    emit Combo(u, 212)->activated(1);
+    EXPECT_EQ(u.m_list.values[0], "240305");
+    EXPECT_EQ(u.m_list.elements[0].nKind, 1);
+    EXPECT_TRUE(Edit(u, 108)->isReadOnly());
+    // The printer clock previews each row with its own item's pattern.
+    for (auto [row, text] : {std::pair{5, "05/03/2024"}, {6, "03/05/2024"}, {7, "2024/03/05"},
+                             {8, "05/03/2024 14:05:09"}}) {
+        velk::test::AnswerNextDialog([row = row](QDialog& d) {
+            Combo(d, 112)->setCurrentIndex(row);
+            d.accept();
+        });
+        EXPECT_EQ(u.EditPrinterClock(), text);
+    }
+    // Variable from the keyboard.
+    velk::test::AnswerNextDialog([](QDialog& d) { d.accept(); });
+    Combo(u, 212)->setCurrentIndex(2);
+    emit Combo(u, 212)->activated(2);
+    EXPECT_EQ(Edit(u, 102)->text(), "from keyboard");
+    EXPECT_EQ(u.m_list.specs[0], "from keyboard");
+    EXPECT_EQ(u.m_list.elements[0].nKind, 2);
+    EXPECT_FALSE(Edit(u, 108)->isReadOnly());
 }
 
 TEST(Gs1Dialogs, RegisteredRunnersCancelLeavesTheRecord)
