@@ -37,8 +37,8 @@ int main(int argc, char** argv)
     RegisterShapePropertyDialogs();
     RegisterBarCodeDialog();
     RegisterGs1Dialogs();
-    RegisterPictureDialogs();
     RegisterTextPropertyDialog();
+    RegisterPictureDialogs();
     InstallLabelDocTemplate();
     // The printer setup's label window commands (communication terminal).
     RegisterSetupCommands();

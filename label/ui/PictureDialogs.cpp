@@ -169,15 +169,6 @@ void CPictureDialogBase::ExchangeInteger(QLineEdit* edit, int& member, int minim
                        }});
 }
 
-void CPictureDialogBase::ExchangeText(QLineEdit* edit, std::string& member)
-{
-    m_steps.push_back({[edit, &member] { edit->setText(velk::ToQString(member)); },
-                       [edit, &member] {
-                           member = velk::FromQString(edit->text());
-                           return true;
-                       }});
-}
-
 void CPictureDialogBase::ExchangeShown(QLineEdit* edit, float& member)
 {
     edit->setReadOnly(true);

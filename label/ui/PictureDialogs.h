@@ -46,8 +46,6 @@ protected:
     explicit CPictureDialogBase(QWidget* parent) : CShapeDialog(parent) {}
     // An integer with its range ("Please enter an integer between %1 and %2.").
     void ExchangeInteger(QLineEdit* edit, int& member, int minimum, int maximum);
-    // A text (Windows-1252), unchecked.
-    void ExchangeText(QLineEdit* edit, std::string& member);
     // A read-only number.
     void ExchangeShown(QLineEdit* edit, float& member);
 };

@@ -3,3 +3,9 @@ velk_test(label_textdlg_tests
     TextDialogRulesTest.cpp
   DEPS label
 )
+
+velk_test(label_textdlg_ui_tests GUI
+  SOURCES
+    TextDlgGuiTest.cpp
+  DEPS label_ui
+)
