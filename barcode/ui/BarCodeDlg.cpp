@@ -39,7 +39,7 @@ CBarCounterDlg::CBarCounterDlg(QWidget* parent) : CExchangeDialog(parent)
     m_fields.direction = -1;
     m_fields.digits = -1;
     m_fields.format = 0;
-    QGridLayout* grid = AddBarcodeDialogGrid(this);
+    QGridLayout* grid = AddGridAndButtons(this);
     int row = 0;
     QLineEdit* repeat = AddGridEdit(this, grid, row++, 106, QStringLiteral("Mod.:"));
     QComboBox* direction = AddGridCombo(this, grid, row++, 116, QStringLiteral("Direction:"), {"Up", "Down"});
@@ -74,16 +74,7 @@ void CBarCounterDlg::OnInitDialog()
 
 bool CBarCounterDlg::Validate()
 {
-    const std::pair<QLineEdit*, const std::string*> values[] = {
-        {m_start, &m_fields.start},
-        {m_increment, &m_fields.increment},
-        {m_maximum, &m_fields.maximum},
-        {m_minimum, &m_fields.minimum},
-    };
-    for (const auto& [edit, value] : values)
-        if (auto refusal = CheckPrinterCounterValue(*value))
-            return Refuse(edit->isEnabled() ? edit : nullptr, *refusal);
-    return true;
+    return CTextCounterDlg::ValidateValues(m_fields, m_start, m_increment, m_maximum, m_minimum);
 }
 
 std::string RunBarCounterDialog(QWidget* parent, PrinterCounterFields& counter)
@@ -110,7 +101,7 @@ CBarSwCounterDlg::CBarSwCounterDlg(QWidget* parent) : CExchangeDialog(parent)
     m_fields.swDirection = -1;
     m_fields.swIncrement = "1";
     m_fields.swStart = "1";
-    QGridLayout* grid = AddBarcodeDialogGrid(this);
+    QGridLayout* grid = AddGridAndButtons(this);
     m_combination = AddGridCombo(this, grid, 0, 177, QStringLiteral("Combination:"), {"N", "A", "N+A", "A+N"});
     m_digits = AddGridCombo(this, grid, 1, 172, QStringLiteral("Digit:"), NumberItems(1, 16));
 
@@ -173,7 +164,7 @@ std::string RunBarSwCounterDialog(QWidget* parent, BarcodeCounterDialogFields& f
 CBarPrinterClockDlg::CBarPrinterClockDlg(QWidget* parent) : CExchangeDialog(parent)
 {
     setWindowTitle(QStringLiteral("Printer Clock"));
-    QGridLayout* grid = AddBarcodeDialogGrid(this);
+    QGridLayout* grid = AddGridAndButtons(this);
     ExchangeCombo(AddGridCombo(this, grid, 0, 112, QStringLiteral("Format:"),
                                {"DDMMYY", "MMDDYY", "YYMMDD", "hh:mm:ss", "hh:mm", "YYMMDDhhmmss", "DDMMYYYY",
                                 "MMDDYYYY", "YYYYMMDD", "YYYYMMDDhhmmss", "DD/MM/YYYY hh:mm:ss", "DD/MM/YYYY hh:mm",

@@ -12,26 +12,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-QGridLayout* AddBarcodeDialogGrid(CExchangeDialog* dialog)
-{
-    auto* layout = new QVBoxLayout(dialog);
-    auto* grid = new QGridLayout;
-    layout->addLayout(grid);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return grid;
-}
-
-QStringList NumberItems(int first, int last)
-{
-    QStringList items;
-    for (int i = first; i <= last; ++i)
-        items << QString::number(i);
-    return items;
-}
-
 float HeightUpperBound(float bound, float value)
 {
     return static_cast<float>(static_cast<double>(bound) + 0.1 - static_cast<double>(value));

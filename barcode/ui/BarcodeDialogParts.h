@@ -1,5 +1,5 @@
-// The pieces that the barcode and GS1 property dialogs share: a grid with
-// OK and Cancel, the orientation group (radio120..radio123), labelled
+// The pieces that the barcode and GS1 property dialogs share: the
+// orientation group (radio120..radio123), labelled
 // controls placed at a grid cell, and the exchange of a list whose member
 // keeps its value while nothing is chosen.
 #pragma once
@@ -15,8 +15,6 @@ class QGridLayout;
 class QLineEdit;
 class QRadioButton;
 
-QGridLayout* AddBarcodeDialogGrid(CExchangeDialog* dialog);
-QStringList NumberItems(int first, int last);
 // bound + 0.1 - value in double precision, handed over in single precision.
 float HeightUpperBound(float bound, float value);
 

@@ -39,7 +39,7 @@ constexpr int kSwCounterRow = 15;
 CAiSpecialFieldDlg::CAiSpecialFieldDlg(QWidget* parent) : CExchangeDialog(parent)
 {
     setWindowTitle(QStringLiteral("Special field"));
-    QGridLayout* grid = AddBarcodeDialogGrid(this);
+    QGridLayout* grid = AddGridAndButtons(this);
     ExchangeCombo(AddGridCombo(this, grid, 0, 112, QStringLiteral("Format:"), {"YYMMDD"}), m_nFormat);
 }
 
