@@ -529,13 +529,14 @@ void CBarCode::TakeDialogValues(const BarCodeDialogValues& v, const velk::Rect& 
     if (m_nSymbology == SYMB_SSCC)
         m_bReadable = 0;
     const float heightAxis = IsVertical(m_nOrientation) ? dotsPerMmX : dotsPerMmY;
-    m_nHeight = static_cast<int>(v.height * static_cast<double>(heightAxis));
+    // A value still as shown keeps its dots.
+    m_nHeight = ShownMmToDots(static_cast<float>(v.height), m_nHeight, heightAxis);
     if (m_bReadable && m_nHeight < 10 * m_nExp)
         m_nHeight = 10 * m_nExp;
     // A bar height of 0 could not be read back from the label file.
     m_nHeight = std::max(m_nHeight, 1);
-    const int left = static_cast<int>(label.left + v.x * static_cast<double>(dotsPerMmX));
-    const int top = static_cast<int>(label.top + v.y * static_cast<double>(dotsPerMmY));
+    const int left = label.left + ShownMmToDots(static_cast<float>(v.x), m_rect.left - label.left, dotsPerMmX);
+    const int top = label.top + ShownMmToDots(static_cast<float>(v.y), m_rect.top - label.top, dotsPerMmY);
     SetBounds(left, top, left, top);
     RebuildSymbol();
 }

@@ -8,6 +8,8 @@
 #include "editor/ui/LabelDocTemplate.h"
 #include "keypad/ui/KeypadMenu.h"
 #include "keypad/ui/KeypadWindows.h"
+#include "barcode/ui/BarCodeDlg.h"
+#include "barcode/ui/Gs1Dialogs.h"
 #include "label/Box.h"
 #include "label/ui/PictureDialogs.h"
 #include "label/ui/ShapeDialogs.h"
@@ -39,6 +41,8 @@ int main(int argc, char** argv)
     // known to the label file reader before anything is opened.
     RegisterBarcodeClasses();
     RegisterShapePropertyDialogs();
+    RegisterBarCodeDialog();
+    RegisterGs1Dialogs();
     RegisterTextPropertyDialog();
     RegisterPictureDialogs();
     InstallLabelDocTemplate();

@@ -8,9 +8,11 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -174,4 +176,24 @@ QComboBox* AddGridCombo(QWidget* owner, QGridLayout* grid, int row, int id, cons
         grid->addWidget(new QLabel(caption, owner), row, 0);
     grid->addWidget(combo, row, 1);
     return combo;
+}
+
+QGridLayout* AddGridAndButtons(CExchangeDialog* dialog)
+{
+    auto* layout = new QVBoxLayout(dialog);
+    auto* grid = new QGridLayout;
+    layout->addLayout(grid);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return grid;
+}
+
+QStringList NumberItems(int first, int last)
+{
+    QStringList items;
+    for (int i = first; i <= last; ++i)
+        items << QString::number(i);
+    return items;
 }

@@ -80,3 +80,7 @@ class QGridLayout;
 QLineEdit* AddGridEdit(QWidget* owner, QGridLayout* grid, int row, int id, const QString& caption);
 QComboBox* AddGridCombo(QWidget* owner, QGridLayout* grid, int row, int id, const QString& caption,
                         const QStringList& items);
+// The grid of a small dialog, with OK and Cancel below it.
+QGridLayout* AddGridAndButtons(CExchangeDialog* dialog);
+// The list items "first" to "last".
+QStringList NumberItems(int first, int last);

@@ -19,27 +19,6 @@
 
 namespace {
 
-// The grid of a kind dialog, with OK and Cancel below it.
-QGridLayout* AddGridAndButtons(CExchangeDialog* dialog)
-{
-    auto* layout = new QVBoxLayout(dialog);
-    auto* grid = new QGridLayout;
-    layout->addLayout(grid);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return grid;
-}
-
-QStringList Numbers(int first, int last)
-{
-    QStringList items;
-    for (int i = first; i <= last; ++i)
-        items << QString::number(i);
-    return items;
-}
-
 const QStringList kSpecialFormats = {
     "DD-MM-YY",   "MM-DD-YY", "YY-MM-DD", "DD-MM-YYYY",     "MM-DD-YYYY", "YYYY-MM-DD", "Week-Year",
     "Day 1..365 ", "Day",     "Month",    "hh:mm",          "hh:mm AM/PM", "hh:mm:ss",  "hh:mm:ss AM/PM",
@@ -129,7 +108,7 @@ CTextCounterDlg::CTextCounterDlg(QWidget* parent) : CExchangeDialog(parent)
     m_maximum = AddGridEdit(this, grid, row++, 104, QStringLiteral("Max.:"));
     m_increment = AddGridEdit(this, grid, row++, 105, QStringLiteral("Incr.:"));
     QComboBox* direction = AddGridCombo(this, grid, row++, 116, QString(), {"Up", "Down"});
-    QComboBox* digits = AddGridCombo(this, grid, row++, 118, QStringLiteral("Digit:"), Numbers(1, 16));
+    QComboBox* digits = AddGridCombo(this, grid, row++, 118, QStringLiteral("Digit:"), NumberItems(1, 16));
     QLineEdit* repeat = AddGridEdit(this, grid, row++, 106, QStringLiteral("Mod.:"));
 
     ExchangeCombo(format, m_fields.format);
@@ -150,13 +129,16 @@ void CTextCounterDlg::OnInitDialog()
     m_maximum->setEnabled(range);
 }
 
-bool CTextCounterDlg::Validate()
+bool CTextCounterDlg::Validate() { return ValidateValues(m_fields, m_start, m_increment, m_maximum, m_minimum); }
+
+bool CTextCounterDlg::ValidateValues(const PrinterCounterFields& fields, QLineEdit* start, QLineEdit* increment,
+                                     QLineEdit* maximum, QLineEdit* minimum)
 {
     const std::pair<QLineEdit*, const std::string*> values[] = {
-        {m_start, &m_fields.start},
-        {m_increment, &m_fields.increment},
-        {m_maximum, &m_fields.maximum},
-        {m_minimum, &m_fields.minimum},
+        {start, &fields.start},
+        {increment, &fields.increment},
+        {maximum, &fields.maximum},
+        {minimum, &fields.minimum},
     };
     for (const auto& [edit, value] : values)
         if (auto refusal = CheckPrinterCounterValue(*value))
@@ -178,7 +160,7 @@ CTextSwCounterDlg::CTextSwCounterDlg(QWidget* parent) : CExchangeDialog(parent)
     QLineEdit* start = AddGridEdit(numeric, n, 0, 168, QStringLiteral("Start:"));
     QLineEdit* increment = AddGridEdit(numeric, n, 1, 171, QStringLiteral("Incr.:"));
     QLineEdit* repeat = AddGridEdit(numeric, n, 2, 170, QStringLiteral("Mod.:"));
-    QComboBox* digits = AddGridCombo(numeric, n, 3, 172, QStringLiteral("Digit:"), Numbers(1, 16));
+    QComboBox* digits = AddGridCombo(numeric, n, 3, 172, QStringLiteral("Digit:"), NumberItems(1, 16));
     QComboBox* direction = AddGridCombo(numeric, n, 4, 169, QString(), {"Up", "Down", "Stopped"});
     grid->addWidget(numeric, 1, 0, 1, 2);
 

@@ -79,6 +79,12 @@ public:
     // direction and digits (index) -1, format and repeat 0, texts empty.
     PrinterCounterFields m_fields;
 
+    // The check of OK on a printer counter's values: start, increment,
+    // maximum and minimum, the first refused shown with its edit focused
+    // (the barcode counter dialog shares it).
+    static bool ValidateValues(const PrinterCounterFields& fields, QLineEdit* start, QLineEdit* increment,
+                               QLineEdit* maximum, QLineEdit* minimum);
+
 protected:
     void OnInitDialog() override;
     bool Validate() override;
