@@ -325,6 +325,8 @@ void CMainFrame::UpdateCommandStates()
         a->setChecked(m_wndLayoutBar->isVisible());
     if (QAction* a = Action(ID_VIEW_STATUS_BAR))
         a->setChecked(statusBar()->isVisible());
+    if (m_onUpdateCommandStates)
+        m_onUpdateCommandStates();
 }
 
 void CMainFrame::UpdateTitle()

@@ -113,6 +113,8 @@ public:
 
     // Idle update of the command states.
     void UpdateCommandStates();
+    // Called at the end of UpdateCommandStates (the label window commands).
+    std::function<void()> m_onUpdateCommandStates;
     // The caption: the application title and the active document's title.
     void UpdateTitle();
 

@@ -63,6 +63,7 @@ CVelkView::CVelkView(QWidget* parent)
 
 CVelkView::~CVelkView()
 {
+    CancelDrag();
     if (m_nMode == MODE_MULTISELECT)
         if (CVelkDoc* doc = GetLabelDocument())
             doc->ClearSelectionTrackers();
@@ -285,20 +286,20 @@ TrackerGuides CVelkView::Guides() const
     return m_pFrame ? TrackerGuides{m_pFrame->GetHorzGuides(), m_pFrame->GetVertGuides()} : TrackerGuides{};
 }
 
-void CVelkView::MoveTracker(CSelectionTracker& t, int x, int y, int mode)
+void CVelkView::MoveTracker(CSelectionTracker& t, int x, int y, int mode, bool withGuides)
 {
     const std::vector<velk::Rect> before = t.m_focusRects;
     const TrackerGuides guides = Guides();
-    tracker::MoveTo(t, x, y, m_rectLabel, mode, m_pFrame ? &guides : nullptr);
+    tracker::MoveTo(t, x, y, m_rectLabel, mode, m_pFrame && withGuides ? &guides : nullptr);
     for (const velk::Rect& r : ChangedOutlines(before, t.m_focusRects))
         InvalidateOutline(r);
 }
 
-void CVelkView::ResizeTracker(CSelectionTracker& t, int x, int y, int handle, int mode)
+void CVelkView::ResizeTracker(CSelectionTracker& t, int x, int y, int handle, int mode, bool withGuides)
 {
     const std::vector<velk::Rect> before = t.m_focusRects;
     const TrackerGuides guides = Guides();
-    tracker::ResizeTo(t, x, y, handle, m_rectLabel, mode, m_pFrame ? &guides : nullptr);
+    tracker::ResizeTo(t, x, y, handle, m_rectLabel, mode, m_pFrame && withGuides ? &guides : nullptr);
     for (const velk::Rect& r : ChangedOutlines(before, t.m_focusRects))
         InvalidateOutline(r);
 }
