@@ -257,6 +257,9 @@ void InstallLabelWindowCommands(CMainFrame& frame)
             FrameMenu(frame, c.menu)->addAction(a);
         }
         QAction* a = frame.Action(c.id);
+        // keys of an action that no menu or bar shows work through the frame
+        if (a->associatedObjects().isEmpty())
+            frame.addAction(a);
         if (c.checked)
             a->setCheckable(true);
         if (!c.keys.empty()) {
