@@ -23,6 +23,7 @@
 #include "platform/DocView.h"
 #include "platform/Geometry.h"
 
+#include <QImage>
 #include <QRegion>
 #include <QWidget>
 
@@ -36,6 +37,9 @@ class CVelkMDIChildWnd;
 class CSelectionTracker;
 class QPainter;
 class QMenu;
+namespace velk {
+class QPainterCanvas;
+}
 
 // Zoom steps: command 32850 + index of the main frame's zoom combo.
 enum LabelZoomCommand : unsigned {
@@ -227,6 +231,13 @@ private:
     void ForEachTracker(const std::function<void(CSelectionTracker&, int)>& f);
     velk::Point ScreenPixel(velk::Point dots) const;
 
+    // Everything but the frames and outlines (paint steps 1 to 8).
+    void PaintContent(QPainter& painter, velk::QPainterCanvas& dc, const QRect& clip);
+    // While a drag runs its paints reuse the label drawn at its first step.
+    void KeepDragBackground();
+    void DropDragBackground();
+    QImage m_dragBackground;
+
     // mouse editing helpers
     void TakeLabelRect();
     CVel* TopmostAt(velk::Point p) const;
@@ -256,6 +267,7 @@ private:
     CVelkMDIChildWnd* m_pFrame = nullptr;
     int m_relayouts = 0;
     QRegion m_lastPaint;
+    const QRegion* m_pPaintRegion = nullptr;   // the region of the paint event being painted
     int m_paintCount = 0;
     long long m_paintedPixels = 0;
 };

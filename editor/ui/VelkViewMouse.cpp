@@ -199,6 +199,7 @@ void CVelkView::StartRubberBand(velk::Point p)
 void CVelkView::CancelDrag()
 {
     m_bCapture = false;
+    DropDragBackground();
     if (m_nDragOp == DRAG_NONE)
         return;
     EndFeedback(*m_pTracker);
@@ -429,6 +430,7 @@ void CVelkView::OnMouseMove(velk::Point p, const QPoint& global)
     }
     if (Autoscroll(global))
         return;
+    KeepDragBackground();
     CSelectionTracker& t = *m_pTracker;
     if (m_nMode == MODE_INSERT && m_nDragOp == DRAG_RUBBERBAND) {
         ResizeTracker(t, p.x, p.y, HIT_BOTTOM_RIGHT, TRACK_NO_FRAME, false);
@@ -468,6 +470,7 @@ void CVelkView::OnLButtonUp(velk::Point p)
     if (!m_bCapture || !doc)
         return;
     m_bCapture = false;
+    DropDragBackground();
     TakeLabelRect();
     CSelectionTracker& t = *m_pTracker;
 
