@@ -163,8 +163,8 @@ public:
     bool RunCommand(unsigned id);
     void OnSelectionTool();
     void OnShowIndexes();
-    void OnObjectToFront();
-    void OnObjectToBack();
+    void OnObjectToFront() { MoveInZOrder(true); }
+    void OnObjectToBack() { MoveInZOrder(false); }
     void OnEditDelete();
     void OnEditSelectAll();
     void OnEditUndo();
@@ -174,8 +174,8 @@ public:
     void OnSpaceEvenly(unsigned id);
     void OnCentreInLabel(unsigned id);
     void OnSameSize(unsigned id);
-    void OnNextObject();
-    void OnPrevObject();
+    void OnNextObject() { WalkObjects(true); }
+    void OnPrevObject() { WalkObjects(false); }
     void OnEditProperties();
     // Drops every selection of the view (single or multiple), back to
     // MODE_SELECT unless inserting.
@@ -237,6 +237,10 @@ private:
     void KeepDragBackground();
     void DropDragBackground();
     QImage m_dragBackground;
+
+    void MoveInZOrder(bool toFront);
+    // Tab (forward) and Shift+Tab.
+    void WalkObjects(bool forward);
 
     // mouse editing helpers
     void TakeLabelRect();

@@ -157,7 +157,7 @@ void CVelkView::OnShowIndexes()
     doc->BroadcastHint(HINT_RELAYOUT);
 }
 
-void CVelkView::OnObjectToFront()
+void CVelkView::MoveInZOrder(bool toFront)
 {
     CVelkDoc* doc = GetLabelDocument();
     CVel* object = m_pTracker->m_pObject;
@@ -165,19 +165,10 @@ void CVelkView::OnObjectToFront()
     r.Inflate(5, 5);
     m_pHint->rect1 = r;
     m_pHint->count = 1;
-    doc->MoveObjectToFront(object);
-    UpdateAllViews(*doc, nullptr, m_pHint.get());
-}
-
-void CVelkView::OnObjectToBack()
-{
-    CVelkDoc* doc = GetLabelDocument();
-    CVel* object = m_pTracker->m_pObject;
-    velk::Rect r = object->GetRect();
-    r.Inflate(5, 5);
-    m_pHint->rect1 = r;
-    m_pHint->count = 1;
-    doc->MoveObjectToBack(object);
+    if (toFront)
+        doc->MoveObjectToFront(object);
+    else
+        doc->MoveObjectToBack(object);
     UpdateAllViews(*doc, nullptr, m_pHint.get());
 }
 
@@ -413,7 +404,7 @@ void CVelkView::OnSpaceEvenly(unsigned id)
     doc->SetModifiedFlag(true);
 }
 
-void CVelkView::OnNextObject()
+void CVelkView::WalkObjects(bool forward)
 {
     CVelkDoc* doc = GetLabelDocument();
     if (m_nMode == MODE_INSERT || doc->IsEmpty())
@@ -424,37 +415,16 @@ void CVelkView::OnNextObject()
         AttachTracker(*m_pTracker, dominant);
     }
     CVel* selected = m_pTracker->m_pObject;
-    CVel* next = nullptr;
+    // past the end the walk wraps around
+    CVel* const wrapped = forward ? doc->m_objects.GetHead() : doc->m_objects.GetTail();
+    CVel* next = wrapped;
     if (CVelkDoc::POSITION pos = selected ? doc->FindObject(selected) : CVelkDoc::POSITION{}) {
-        doc->GetNextObject(pos);
-        next = pos ? doc->GetNextObject(pos) : doc->m_objects.GetHead();
-    } else {
-        next = doc->m_objects.GetHead();
+        forward ? doc->GetNextObject(pos) : doc->GetPrevObject(pos);
+        if (pos)
+            next = forward ? doc->GetNextObject(pos) : doc->GetPrevObject(pos);
     }
     if (next != selected)
         AttachTracker(*m_pTracker, next);
-}
-
-void CVelkView::OnPrevObject()
-{
-    CVelkDoc* doc = GetLabelDocument();
-    if (m_nMode == MODE_INSERT || doc->IsEmpty())
-        return;
-    if (m_nMode == MODE_MULTISELECT) {
-        CVel* dominant = doc->m_selection.IsEmpty() ? nullptr : doc->m_selection.GetHead()->m_pObject;
-        ClearMultiSelection();
-        AttachTracker(*m_pTracker, dominant);
-    }
-    CVel* selected = m_pTracker->m_pObject;
-    CVel* prev = nullptr;
-    if (CVelkDoc::POSITION pos = selected ? doc->FindObject(selected) : CVelkDoc::POSITION{}) {
-        doc->GetPrevObject(pos);
-        prev = pos ? doc->GetPrevObject(pos) : doc->m_objects.GetTail();
-    } else {
-        prev = doc->m_objects.GetTail();
-    }
-    if (prev != selected)
-        AttachTracker(*m_pTracker, prev);
 }
 
 void CVelkView::OnEditProperties()

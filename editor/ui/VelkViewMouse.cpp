@@ -214,11 +214,12 @@ void CVelkView::CancelDrag()
         for (CVelkDoc::TRACKER_POSITION pos = doc->GetFirstTrackerPosition(); pos;) {
             CSelectionTracker* t = doc->GetNextTracker(pos);
             EndFeedback(*t);
-            tracker::Refresh(*t);
+            if (t->m_pObject)
+                AttachTracker(*t, t->m_pObject);
         }
+    m_nDragOp = DRAG_NONE;
     if (m_pTracker->m_pObject)
         AttachTracker(*m_pTracker, m_pTracker->m_pObject);
-    m_nDragOp = DRAG_NONE;
 }
 
 void CVelkView::OnLButtonDown(bool shift, bool ctrl, velk::Point p)

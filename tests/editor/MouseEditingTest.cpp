@@ -23,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -289,6 +290,15 @@ TEST_F(MouseEditing, MovesResizesAndGroupMovesCommitOnRelease)
               (std::vector<Rect>{Rect(100, 100, 140, 140), Rect(110, 105, 150, 145)}));
     EXPECT_EQ(a->GetRect(), Rect(100, 100, 140, 140));   // not before the release
     EXPECT_EQ(Pane(1), "8.62");                           // (110 - 41) / 8 = 8.625
+    EXPECT_EQ(Pane(2), "8.00");                           // (105 - 41) / 8
+    EXPECT_EQ(Pane(3), "5.00");
+    // the rulers mark the span, from the dot before the paper's first
+    CRulerBar* h = Window()->HorizontalRuler();
+    CRulerBar* v = Window()->VerticalRuler();
+    EXPECT_EQ(h->MarkStart() - h->PaperStart(), 110 - 40 - 1);
+    EXPECT_EQ(h->MarkEnd() - h->PaperStart(), 150 - 40 - 1);
+    EXPECT_EQ(v->MarkStart() - v->PaperStart(), 105 - 40 - 1);
+    EXPECT_EQ(v->MarkEnd() - v->PaperStart(), 145 - 40 - 1);
     Release(QPoint(130, 125));
     EXPECT_EQ(a->GetRect(), Rect(110, 105, 150, 145));
     EXPECT_TRUE(View()->m_pTracker->m_focusRects.empty());
@@ -705,6 +715,57 @@ TEST_F(MouseEditing, RightClickOpensTheObjectOrTheLabelMenu)
     EXPECT_EQ(View()->m_nLastContextMenu, 135);
     EXPECT_EQ(View()->m_pContextMenu->actions().front()->text(), QStringLiteral("&Label setting...\tF11"));
     View()->m_pContextMenu->close();
+    (void)a;
+}
+
+} // namespace
+
+namespace {
+
+QMenu* MenuNamed(const QList<QAction*>& actions, const QString& title)
+{
+    for (QAction* a : actions)
+        if (a->menu() && a->text() == title)
+            return a->menu();
+    return nullptr;
+}
+
+QStringList Texts(const QMenu* menu)
+{
+    QStringList out;
+    for (QAction* a : menu->actions())
+        out << a->text();
+    return out;
+}
+
+TEST_F(MouseEditing, ZOrderMenusAndToolbarButtons)
+{
+    InstallLabelWindowCommands(*theApp.m_pMainWnd);
+    CMainFrame& frame = *theApp.m_pMainWnd;
+    const QList<QAction*> bar = frame.menuBar()->actions();
+    QMenu* edit = MenuNamed(bar, "&Edit");
+    QMenu* layout = MenuNamed(bar, "&Layout");
+    ASSERT_TRUE(edit && layout && MenuNamed(bar, "&Objects"));
+    EXPECT_TRUE(Texts(edit).contains("&Undo") && Texts(edit).contains("Select &All"));
+    EXPECT_EQ(Texts(layout), (QStringList{"&Align Objects", "&Space Evenly", "&Centre in Label", "&Make Same Size"}));
+    EXPECT_EQ(Texts(MenuNamed(layout->actions(), "&Space Evenly")), (QStringList{"&Across", "&Down"}));
+
+    // a toolbar button selects its tool
+    frame.Action(32787)->trigger();
+    EXPECT_EQ(View()->m_nTool, 32787u);
+
+    CBox* a = Add(100, 100, 140, 140);
+    CBox* b = Add(120, 120, 160, 160);
+    SelectTool();
+    View()->Select(b);
+    frame.UpdateCommandStates();
+    EXPECT_TRUE(frame.Action(32792)->isEnabled());
+    const size_t undo0 = Doc()->UndoCount();
+    frame.Action(32792)->trigger();   // Background
+    EXPECT_EQ(Doc()->m_objects.GetHead(), b);
+    EXPECT_EQ(Doc()->UndoCount(), undo0 + 1);
+    frame.Action(32791)->trigger();   // Foreground
+    EXPECT_EQ(Doc()->m_objects.GetTail(), b);
     (void)a;
 }
 
