@@ -234,6 +234,15 @@ void BM_GroupMoveStep(benchmark::State& state)
     }
     state.counters["paints"] = view.PaintCount() - paints0;
     state.counters["painted_px_per_step"] = steps ? static_cast<double>(view.PaintedPixels() - pixels0) / steps : 0.0;
+    // what the window system's part of one step costs: a one-pixel update
+    double flushSeconds = 0;
+    for (int i = 0; i < 100; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        view.update(QRect(0, 0, 1, 1));
+        QCoreApplication::processEvents();
+        flushSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.counters["one_pixel_update_ms"] = 1000.0 * flushSeconds / 100;
     view.DropSelection();
     view.hide();
     state.counters["step_ms"] = steps ? 1000.0 * stepSeconds / steps : 0.0;
