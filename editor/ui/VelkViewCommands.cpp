@@ -444,12 +444,14 @@ void CVelkView::OnEditProperties()
     }
     if (answer != velk::IDOK)
         return;
-    doc->SetModifiedFlag(true);
+    // the count first: the undo snapshot that SetModifiedFlag writes counts
+    // the variable objects again, and would be counted twice after it
     const bool isVariable = object->IsVariable();
     if (wasVariable && !isVariable)
         --doc->m_nVariableCount;
     else if (!wasVariable && isVariable)
         ++doc->m_nVariableCount;
+    doc->SetModifiedFlag(true);
     doc->SortForPrinting();
     doc->RenumberObjects();
     AttachTracker(*m_pTracker, object);

@@ -770,3 +770,32 @@ TEST_F(MouseEditing, ZOrderMenusAndToolbarButtons)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MouseEditing, PropertiesCountTheVariableObjects)
+{
+    auto* text = new CText(1);
+    text->SetBounds(100, 100, 160, 120);
+    Doc()->AddObject(text);
+    const int variables = Doc()->m_nVariableCount;
+    static int s_kind = DATA_VARIABLE;
+    RegisterVelPropertyDialog(TYPE_TEXT, [](CVel& o, const Rect&, int, float, float) {
+        o.m_nDataKind = s_kind;
+        return static_cast<int>(velk::IDOK);
+    });
+    SelectTool();
+    View()->Select(text);
+    // fixed to variable: one more; back to fixed: one less
+    ASSERT_TRUE(View()->RunCommand(32904));
+    EXPECT_EQ(Doc()->m_nVariableCount, variables + 1);
+    ASSERT_TRUE(View()->RunCommand(32904));   // still variable: no change
+    EXPECT_EQ(Doc()->m_nVariableCount, variables + 1);
+    s_kind = DATA_FIXED;
+    ASSERT_TRUE(View()->RunCommand(32904));
+    EXPECT_EQ(Doc()->m_nVariableCount, variables);
+    EXPECT_EQ(View()->Selected(), text);
+    s_kind = DATA_VARIABLE;
+}
+
+} // namespace
