@@ -239,6 +239,9 @@ private:
     QImage m_dragBackground;
 
     void MoveInZOrder(bool toFront);
+    // Every selected object but the dominant one placed by its rectangle
+    // and the dominant's; then one undo step.
+    void FollowDominant(const std::function<velk::Rect(const velk::Rect& dominant, CVel& object)>& place);
     // Tab (forward) and Shift+Tab.
     void WalkObjects(bool forward);
 

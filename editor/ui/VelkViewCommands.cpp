@@ -258,7 +258,7 @@ void CVelkView::OnEditRedo()
     UpdateAllViews(*doc, nullptr, nullptr);
 }
 
-void CVelkView::OnAlign(unsigned id)
+void CVelkView::FollowDominant(const std::function<velk::Rect(const velk::Rect& dominant, CVel& object)>& place)
 {
     CVelkDoc* doc = GetLabelDocument();
     if (m_nMode != MODE_MULTISELECT || doc->m_selection.IsEmpty() || !doc->m_selection.GetHead()->m_pObject)
@@ -269,7 +269,18 @@ void CVelkView::OnAlign(unsigned id)
         CVel* o = doc->GetNextTracker(pos)->m_pObject;
         if (first || !o)
             continue;
-        velk::Rect r = o->GetRect();
+        const velk::Rect r = place(d, *o);
+        o->SetBounds(r.left, r.top, r.right, r.bottom);
+    }
+    RefreshTrackers();
+    UpdateAllViews(*doc, nullptr, nullptr);
+    doc->SetModifiedFlag(true);
+}
+
+void CVelkView::OnAlign(unsigned id)
+{
+    FollowDominant([id](const velk::Rect& d, CVel& o) {
+        velk::Rect r = o.GetRect();
         int dx = 0, dy = 0;
         switch (id) {
         case 32794: dx = d.left - r.left; break;
@@ -281,37 +292,23 @@ void CVelkView::OnAlign(unsigned id)
         default: break;
         }
         r.Offset(dx, dy);
-        o->SetBounds(r.left, r.top, r.right, r.bottom);
-    }
-    RefreshTrackers();
-    UpdateAllViews(*doc, nullptr, nullptr);
-    doc->SetModifiedFlag(true);
+        return r;
+    });
 }
 
 void CVelkView::OnSameSize(unsigned id)
 {
-    CVelkDoc* doc = GetLabelDocument();
-    if (m_nMode != MODE_MULTISELECT || doc->m_selection.IsEmpty() || !doc->m_selection.GetHead()->m_pObject)
-        return;
-    const velk::Rect d = doc->m_selection.GetHead()->m_pObject->GetRect();
-    const int w = d.Width(), h = d.Height();
-    bool first = true;
-    for (CVelkDoc::TRACKER_POSITION pos = doc->GetFirstTrackerPosition(); pos; first = false) {
-        CVel* o = doc->GetNextTracker(pos)->m_pObject;
-        if (first || !o)
-            continue;
-        const velk::Rect r = o->GetRect();
+    FollowDominant([id](const velk::Rect& d, CVel& o) {
+        const velk::Rect r = o.GetRect();
         velk::Rect proposal = r;
         if (id == 32805 || id == 32807)
-            proposal.right = r.left + w;
+            proposal.right = r.left + d.Width();
         if (id == 32806 || id == 32807)
-            proposal.bottom = r.top + h;
-        o->ConstrainResize(proposal, r);
-        o->SetBounds(proposal.left, proposal.top, proposal.right, proposal.bottom);
-    }
-    RefreshTrackers();
-    UpdateAllViews(*doc, nullptr, nullptr);
-    doc->SetModifiedFlag(true);
+            proposal.bottom = r.top + d.Height();
+        // the object may correct or refuse the proposal
+        o.ConstrainResize(proposal, r);
+        return proposal;
+    });
 }
 
 void CVelkView::OnCentreInLabel(unsigned id)
