@@ -799,3 +799,23 @@ TEST_F(MouseEditing, PropertiesCountTheVariableObjects)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MouseEditing, UndoIsDisabledRightAfterOpen)
+{
+    Add(100, 100, 140, 140);
+    Doc()->SetModifiedFlag(true);
+    EXPECT_TRUE(View()->IsCommandEnabled(57643));
+    const std::string path = velk::test::NewTempFolder("undo") + "/one.vlk";
+    ASSERT_TRUE(Doc()->OnSaveDocument(path));
+    ASSERT_NE(theApp.m_pDocManager->OpenDocumentFile(Area(), path), nullptr);
+    QApplication::processEvents();
+    auto* doc = dynamic_cast<CVelkDoc*>(Window()->Document());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetObjectCount(), 1u);
+    EXPECT_FALSE(View()->IsCommandEnabled(57643));
+    EXPECT_FALSE(View()->RunCommand(57643));
+}
+
+} // namespace
