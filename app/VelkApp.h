@@ -217,6 +217,8 @@ public:
     // mouse and returns the id of the previous one; an id without a cursor
     // changes nothing and is returned.
     unsigned SetToolCursor(unsigned id);
+    // The id SetToolCursor set last.
+    unsigned CurrentCursor() const { return m_nCurrentCursor; }
 
     // ==== the application's commands (app/ui/AppCommandHandlers.cpp) ====
     void OnFileNew();

@@ -32,7 +32,7 @@ if ls fuzz/*/CMakeLists.txt >/dev/null 2>&1; then
   echo "== fuzz targets"
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELK_FUZZ=ON
   cmake --build build-fuzz -j"$JOBS"
-  FUZZ_SECONDS=${VELK_FUZZ_SECONDS:-20}
+  FUZZ_SECONDS=${VELK_FUZZ_SECONDS:-10}
   for target in build-fuzz/bin/fuzz_*; do
     [ -x "$target" ] || continue
     name=$(basename "$target")

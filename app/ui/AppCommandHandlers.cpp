@@ -3,6 +3,7 @@
 // Setup, Preferences, Default directories, the I/O signal test, the
 // additional-font download, the data tables and the Tip of the Day.
 #include "app/AppCommands.h"
+#include "app/PrinterModels.h"
 #include "app/VelkApp.h"
 #include "app/ui/AppCommandHandlers.h"
 #include "app/ui/AppDialogs.h"
@@ -275,7 +276,8 @@ bool ApplicationCommandAvailable(unsigned id)
     case ID_PRINT_ALL:
         return static_cast<bool>(hooks.printAll);
     case ID_DOWNLOAD_ALL:
-        return static_cast<bool>(hooks.downloadAll);
+        // models 1 and 2 store no formats
+        return static_cast<bool>(hooks.downloadAll) && !velk::IsOldPairModel(theApp.m_printer.Model);
     case ID_PRINTER_SETUP:
         return static_cast<bool>(hooks.printerSetup);
     case ID_IO_SIGNALS_TEST:

@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -190,10 +191,70 @@ void BM_DragFeedbackArea(benchmark::State& state)
     state.counters["view_px"] = static_cast<double>(label.view->width()) * label.view->height();
 }
 
+// A group move of 50 selected objects on the label of 1,000: 100 mouse
+// steps, each followed by the repaint it causes, against one full repaint
+// of the view in the same run (goal: a step at most a tenth of it).
+void BM_GroupMoveStep(benchmark::State& state)
+{
+    Label& label = TheLabel();
+    CVelkView& view = *label.view;
+    view.SetZoom(ID_ZOOM_100);
+    view.show();
+    QCoreApplication::processEvents();
+    view.m_bSelectionTool = true;
+    view.m_nMode = MODE_SELECT;
+    view.RunCommand(57642);   // select all, then keep the first 50
+    view.DropSelection();
+    int n = 0;
+    for (CVelkDoc::POSITION pos = label.doc.GetFirstObjectPosition(); pos && n < 50; ++n)
+        view.AttachTracker(*label.doc.AddSelectionTracker(), label.doc.GetNextObject(pos));
+    view.m_nMode = MODE_MULTISELECT;
+    view.repaint();
+    const velk::Rect first = label.doc.m_selection.GetHead()->m_rect;
+    const velk::Point grab{first.left + 1, first.top + 1};
+    double stepSeconds = 0, fullSeconds = 0;
+    int steps = 0, fulls = 0;
+    const int paints0 = view.PaintCount();
+    const long long pixels0 = view.PaintedPixels();
+    for (auto _ : state) {
+        view.OnLButtonDown(false, false, grab);
+        for (int i = 1; i <= 100; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            view.OnMouseMove(velk::Point{grab.x + (i % 20), grab.y + (i % 10)}, QPoint(0, 0));
+            QCoreApplication::processEvents();   // paints what the step invalidated
+            stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            ++steps;
+        }
+        view.CancelDrag();
+        QCoreApplication::processEvents();
+        const auto t0 = std::chrono::steady_clock::now();
+        view.repaint();
+        fullSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ++fulls;
+    }
+    state.counters["paints"] = view.PaintCount() - paints0;
+    state.counters["painted_px_per_step"] = steps ? static_cast<double>(view.PaintedPixels() - pixels0) / steps : 0.0;
+    // what the window system's part of one step costs: a one-pixel update
+    double flushSeconds = 0;
+    for (int i = 0; i < 100; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        view.update(QRect(0, 0, 1, 1));
+        QCoreApplication::processEvents();
+        flushSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.counters["one_pixel_update_ms"] = 1000.0 * flushSeconds / 100;
+    view.DropSelection();
+    view.hide();
+    state.counters["step_ms"] = steps ? 1000.0 * stepSeconds / steps : 0.0;
+    state.counters["full_repaint_ms"] = fulls ? 1000.0 * fullSeconds / fulls : 0.0;
+    state.counters["step_per_full"] = fullSeconds > 0 && steps ? (stepSeconds / steps) / (fullSeconds / fulls) : 0.0;
+}
+
 BENCHMARK(BM_LabelViewPaint)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectQPainter)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ObjectsOfOneKind)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragFeedbackArea)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GroupMoveStep)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "editor/ui/LabelCommands.h"
 
+#include "app/PrinterModels.h"
 #include "app/ui/DocTemplate.h"
 #include "editor/ui/ClipboardCommands.h"
 #include "editor/ui/VelkMDIChildWnd.h"
@@ -7,6 +8,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/VelkApp.h"
 #include "label/VelkDoc.h"
+#include "platform/MessageService.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -18,6 +20,30 @@
 
 namespace {
 
+// The label view's commands: run, state and check mark of one id.
+template <unsigned Id>
+void RunInView(CVelkMDIChildWnd& w)
+{
+    w.View()->RunCommand(Id);
+}
+template <unsigned Id>
+bool EnabledInView(CVelkMDIChildWnd& w)
+{
+    return w.View()->IsCommandEnabled(Id);
+}
+template <unsigned Id>
+bool CheckedInView(CVelkMDIChildWnd& w)
+{
+    return w.View()->IsCommandChecked(Id);
+}
+template <unsigned Id>
+LabelWindowCommand ViewCommand(const char* menu, const char* text, std::vector<std::string> keys,
+                               bool checkable = false)
+{
+    return LabelWindowCommand{Id, menu, text, &RunInView<Id>, {}, &EnabledInView<Id>,
+                              checkable ? &CheckedInView<Id> : nullptr, std::move(keys)};
+}
+
 std::vector<LabelWindowCommand>& Commands()
 {
     static std::vector<LabelWindowCommand> commands = {
@@ -28,12 +54,60 @@ std::vector<LabelWindowCommand>& Commands()
          [](CVelkMDIChildWnd& w) { if (CVelkDoc* d = w.Document()) d->OnPushButtonEmulation(); }},
         {32880, "&File", "Download (store into printer)\tALT+F11",
          [](CVelkMDIChildWnd& w) { if (CVelkDoc* d = w.Document()) d->OnDownload(); }},
+        // Edit
+        ViewCommand<57643>("&Edit", "&Undo", {"Ctrl+Z", "Alt+Backspace"}),
+        ViewCommand<57644>("&Edit", "&Redo", {"Ctrl+Y"}),
+        ViewCommand<32808>("&Edit", "&Delete", {"Del"}),
+        ViewCommand<57642>("&Edit", "Select &All", {"Ctrl+A"}),
         {ID_EDIT_CUT, "&Edit", "Cu&t\tCtrl+X", [](CVelkMDIChildWnd& w) { OnEditCut(*w.View()); }, "",
-         [](CVelkMDIChildWnd& w) { return CanCopyObjects(*w.View()); }, "Shift+Del"},
+         [](CVelkMDIChildWnd& w) { return CanCopyObjects(*w.View()); }, nullptr, {"Ctrl+X", "Shift+Del"}},
         {ID_EDIT_COPY, "&Edit", "&Copy\tCtrl+C", [](CVelkMDIChildWnd& w) { OnEditCopy(*w.View()); }, "",
-         [](CVelkMDIChildWnd& w) { return CanCopyObjects(*w.View()); }, "Ctrl+Ins"},
+         [](CVelkMDIChildWnd& w) { return CanCopyObjects(*w.View()); }, nullptr, {"Ctrl+C", "Ctrl+Ins"}},
         {ID_EDIT_PASTE, "&Edit", "&Paste\tCtrl+V", [](CVelkMDIChildWnd& w) { OnEditPaste(*w.View()); }, "",
-         [](CVelkMDIChildWnd&) { return CanPasteObjects(); }, "Shift+Ins"},
+         [](CVelkMDIChildWnd&) { return CanPasteObjects(); }, nullptr, {"Ctrl+V", "Shift+Ins"}},
+        // Objects: the tools, the selection tool, index tags, z-order
+        ViewCommand<32773>("&Objects", "&Text (Printer)", {"Ctrl+1"}, true),
+        ViewCommand<32785>("&Objects", "T&ext (Graphic)", {"Ctrl+2"}, true),
+        ViewCommand<32771>("&Objects", "&Barcode", {"Ctrl+3"}, true),
+        ViewCommand<32781>("&Objects", "&Line", {"Ctrl+4"}, true),
+        ViewCommand<32784>("&Objects", "B&ox", {"Ctrl+5"}, true),
+        ViewCommand<32787>("&Objects", "&Fill Area", {"Ctrl+6"}, true),
+        ViewCommand<32910>("&Objects", "&Ellipse/RoundRect.", {"Ctrl+7"}, true),
+        ViewCommand<32879>("&Objects", "&Image", {"Ctrl+0"}, true),
+        ViewCommand<32881>("&Objects", "UCC/EAN128", {"Ctrl+8"}, true),
+        ViewCommand<32882>("&Objects", "GS1 Databar", {"Ctrl+9"}, true),
+        ViewCommand<32783>("&Objects", "&Selection", {"Ctrl+Space"}, true),
+        ViewCommand<32861>("&Objects", "S&how Indexes", {"Ctrl+D"}, true),
+        ViewCommand<32791>("&Objects", "Fo&reground", {"Ctrl+PgUp"}),
+        ViewCommand<32792>("&Objects", "Bac&kground", {"Ctrl+PgDown"}),
+        // tools without a menu item (the last seven have no object class)
+        ViewCommand<32782>("", "Image", {}, true),
+        ViewCommand<32818>("", "Tool 32818", {"Alt+1"}, true),
+        ViewCommand<32819>("", "Tool 32819", {"Alt+2"}, true),
+        ViewCommand<32820>("", "Tool 32820", {"Alt+3"}, true),
+        ViewCommand<32821>("", "Tool 32821", {"Alt+4"}, true),
+        ViewCommand<32822>("", "Tool 32822", {"Alt+5"}, true),
+        ViewCommand<32789>("", "Tool 32789", {}, true),
+        ViewCommand<32817>("", "Tool 32817", {}, true),
+        // Layout
+        ViewCommand<32794>("&Layout>&Align Objects", "&Left", {"Ctrl+Left"}),
+        ViewCommand<32795>("&Layout>&Align Objects", "&Right", {"Ctrl+Right"}),
+        ViewCommand<32796>("&Layout>&Align Objects", "&Top", {"Ctrl+Up"}),
+        ViewCommand<32800>("&Layout>&Align Objects", "&Bottom", {"Ctrl+Down"}),
+        ViewCommand<32798>("&Layout>&Align Objects", "&Vert. Centre", {"F9"}),
+        ViewCommand<32799>("&Layout>&Align Objects", "&Horiz. Centre", {"Shift+F9"}),
+        ViewCommand<32801>("&Layout>&Space Evenly", "&Across", {"Alt+Right", "Alt+Left"}),
+        ViewCommand<32802>("&Layout>&Space Evenly", "&Down", {"Alt+Down", "Alt+Up"}),
+        ViewCommand<32803>("&Layout>&Centre in Label", "&Vertical", {"Ctrl+F9"}),
+        ViewCommand<32804>("&Layout>&Centre in Label", "&Horizontal", {"Ctrl+Shift+F9"}),
+        ViewCommand<32805>("&Layout>&Make Same Size", "&Width", {"F8"}),
+        ViewCommand<32806>("&Layout>&Make Same Size", "&Height", {"Ctrl+F8"}),
+        ViewCommand<32807>("&Layout>&Make Same Size", "&Both", {"Ctrl+Shift+F8"}),
+        // Tab and Shift+Tab reach the view itself, not the frame's keys
+        ViewCommand<32813>("", "Next object", {}),
+        ViewCommand<32814>("", "Previous object", {}),
+        ViewCommand<32904>("", "P&roperties...", {}),
+        ViewCommand<32775>("", "&Label setting...", {"F11"}),
     };
     return commands;
 }
@@ -44,8 +118,11 @@ void UpdateStates(CMainFrame& frame)
 {
     CVelkMDIChildWnd* window = ActiveLabelWindow(frame);
     for (const LabelWindowCommand& c : Commands())
-        if (QAction* a = frame.Action(c.id))
+        if (QAction* a = frame.Action(c.id)) {
             a->setEnabled(window && (!c.enabled || c.enabled(*window)));
+            if (c.checked)
+                a->setChecked(window && c.checked(*window));
+        }
 }
 
 // A new menu of the menu bar: before "&Window" when the frame has one, else
@@ -88,11 +165,9 @@ QMenu* FrameMenu(CMainFrame& frame, const std::string& path)
     return menu;
 }
 
-bool InFrameMenu(QAction* a)
+bool InSomeMenu(const QAction& a)
 {
-    if (!a)
-        return false;
-    for (QObject* o : a->associatedObjects())
+    for (QObject* o : a.associatedObjects())
         if (qobject_cast<QMenu*>(o))
             return true;
     return false;
@@ -137,6 +212,8 @@ void UpdateZoomMenu(CMainFrame& frame)
 
 const std::vector<LabelWindowCommand>& LabelWindowCommands() { return Commands(); }
 
+void UpdateLabelWindowCommandStates(CMainFrame& frame) { UpdateStates(frame); }
+
 void AddLabelWindowCommand(const LabelWindowCommand& command)
 {
     for (LabelWindowCommand& c : Commands())
@@ -161,9 +238,7 @@ void InstallLabelWindowCommands(CMainFrame& frame)
         return;
     frame.setProperty(kInstalledProperty, true);
     for (const LabelWindowCommand& c : Commands()) {
-        // a command the frame has no menu item for (none, or a toolbar
-        // button only) gets one in its menu
-        if (!c.menu.empty() && !InFrameMenu(frame.Action(c.id))) {
+        if (!frame.Action(c.id)) {
             // SetCommandHandler makes the frame's action; the menu lists it
             if (!frame.Action(c.id))
                 frame.SetCommandHandler(c.id, {});
@@ -171,23 +246,44 @@ void InstallLabelWindowCommands(CMainFrame& frame)
             a->setText(QString::fromStdString(c.text));
             if (!c.prompt.empty())
                 a->setStatusTip(QString::fromStdString(c.prompt));
+            if (!c.menu.empty())
+                FrameMenu(frame, c.menu)->addAction(a);
+        } else if (!c.menu.empty() && !InSomeMenu(*frame.Action(c.id))) {
+            // a toolbar button's action: the menu lists it under the menu text
+            QAction* a = frame.Action(c.id);
+            if (a->toolTip().isEmpty())
+                a->setToolTip(a->text());
+            a->setText(QString::fromStdString(c.text));
             FrameMenu(frame, c.menu)->addAction(a);
         }
-        // The shortcut a menu text names after its tab ("\tF12").
-        if (QAction* a = frame.Action(c.id); a && a->shortcut().isEmpty()) {
+        QAction* a = frame.Action(c.id);
+        // keys of an action that no menu or bar shows work through the frame
+        if (a->associatedObjects().isEmpty())
+            frame.addAction(a);
+        if (c.checked)
+            a->setCheckable(true);
+        if (!c.keys.empty()) {
+            QList<QKeySequence> keys;
+            for (const std::string& k : c.keys)
+                keys.push_back(QKeySequence::fromString(QString::fromStdString(k)));
+            a->setShortcuts(keys);
+        } else if (a->shortcut().isEmpty()) {
+            // The shortcut a menu text names after its tab ("\tF12").
             const size_t tab = c.text.find('\t');
             QList<QKeySequence> keys;
             if (tab != std::string::npos)
                 keys << QKeySequence::fromString(QString::fromStdString(c.text.substr(tab + 1)));
-            if (!c.otherKey.empty())
-                keys << QKeySequence::fromString(QString::fromStdString(c.otherKey));
             a->setShortcuts(keys);
         }
         auto run = c.run;
+        auto enabled = c.enabled;
         CMainFrame* f = &frame;
-        frame.SetCommandHandler(c.id, [f, run] {
+        // a key runs a command only when its state allows it now
+        frame.SetCommandHandler(c.id, [f, run, enabled] {
             if (CVelkMDIChildWnd* w = ActiveLabelWindow(*f))
-                run(*w);
+                if (!enabled || enabled(*w))
+                    run(*w);
+            UpdateStates(*f);
         });
     }
     InstallZoomMenu(frame);

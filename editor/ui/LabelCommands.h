@@ -23,7 +23,11 @@ struct LabelWindowCommand {
     // The command's state while a label window is active (none: enabled);
     // asked whenever a menu that lists it opens.
     bool (*enabled)(CVelkMDIChildWnd& window) = nullptr;
-    std::string otherKey = {};   // a second shortcut ("Ctrl+Ins"), "" none
+    // The check mark (none: not checkable).
+    bool (*checked)(CVelkMDIChildWnd& window) = nullptr;
+    // The keys (QKeySequence strings); none: the key the text names after
+    // its tab. With keys the menu shows the first of them.
+    std::vector<std::string> keys = {};
 };
 
 // The commands in menu order.
@@ -40,6 +44,9 @@ void InstallLabelWindowCommands(CMainFrame& frame);
 // Checks the View menu's "Zoom" item of the active label view's step (all
 // unchecked and grayed without a label window).
 void UpdateZoomMenu(CMainFrame& frame);
+
+// Brings the enabled states and check marks of the commands up to date.
+void UpdateLabelWindowCommandStates(CMainFrame& frame);
 
 // File Save and File Save As of the label in the window.
 void OnLabelFileSave(CVelkMDIChildWnd& window);

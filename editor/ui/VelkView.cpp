@@ -65,6 +65,7 @@ CVelkView::CVelkView(QWidget* parent)
 
 CVelkView::~CVelkView()
 {
+    CancelDrag();
     if (m_nMode == MODE_MULTISELECT)
         if (CVelkDoc* doc = GetLabelDocument())
             doc->ClearSelectionTrackers();
@@ -158,6 +159,7 @@ bool CVelkView::SetZoom(unsigned command)
 
 void CVelkView::OnInitialUpdate()
 {
+    DropDragBackground();
     ++m_relayouts;
     CVelkDoc* doc = GetLabelDocument();
     QSize size(0, 0);
@@ -287,20 +289,20 @@ TrackerGuides CVelkView::Guides() const
     return m_pFrame ? TrackerGuides{m_pFrame->GetHorzGuides(), m_pFrame->GetVertGuides()} : TrackerGuides{};
 }
 
-void CVelkView::MoveTracker(CSelectionTracker& t, int x, int y, int mode)
+void CVelkView::MoveTracker(CSelectionTracker& t, int x, int y, int mode, bool withGuides)
 {
     const std::vector<velk::Rect> before = t.m_focusRects;
     const TrackerGuides guides = Guides();
-    tracker::MoveTo(t, x, y, m_rectLabel, mode, m_pFrame ? &guides : nullptr);
+    tracker::MoveTo(t, x, y, m_rectLabel, mode, m_pFrame && withGuides ? &guides : nullptr);
     for (const velk::Rect& r : ChangedOutlines(before, t.m_focusRects))
         InvalidateOutline(r);
 }
 
-void CVelkView::ResizeTracker(CSelectionTracker& t, int x, int y, int handle, int mode)
+void CVelkView::ResizeTracker(CSelectionTracker& t, int x, int y, int handle, int mode, bool withGuides)
 {
     const std::vector<velk::Rect> before = t.m_focusRects;
     const TrackerGuides guides = Guides();
-    tracker::ResizeTo(t, x, y, handle, m_rectLabel, mode, m_pFrame ? &guides : nullptr);
+    tracker::ResizeTo(t, x, y, handle, m_rectLabel, mode, m_pFrame && withGuides ? &guides : nullptr);
     for (const velk::Rect& r : ChangedOutlines(before, t.m_focusRects))
         InvalidateOutline(r);
 }
@@ -379,6 +381,7 @@ bool CVelkView::OnDocumentHint(int code, void* object)
 {
     if (m_nMode == MODE_BUSY)
         return true;
+    DropDragBackground();
     switch (code) {
     case HINT_RELAYOUT:
         OnInitialUpdate();
@@ -413,6 +416,7 @@ bool CVelkView::OnDocumentHint(int code, void* object)
 
 void CVelkView::OnUpdate(velk::View*, const CViewHint* hint)
 {
+    DropDragBackground();
     if (!hint) {
         update();
         return;
@@ -474,14 +478,12 @@ void CVelkView::TrackFieldDrop(QWidget*, int phase, int screenX, int screenY, un
 
 // ---------------------------------------------------------------- painting
 
-void CVelkView::Paint(QPainter& painter, const QRect& clip)
+void CVelkView::PaintContent(QPainter& painter, velk::QPainterCanvas& dc, const QRect& clip)
 {
-    velk::QPainterCanvas dc(painter);
     dc.FillRect(velk::Rect(0, 0, width(), height()), kWhite);
     CVelkDoc* doc = GetLabelDocument();
     if (!doc)
         return;
-    DropGoneTrackers();
 
     // 1. The paper in unzoomed pixels, grown by one on every side; the label
     // rectangle; the offset line.
@@ -568,6 +570,13 @@ void CVelkView::Paint(QPainter& painter, const QRect& clip)
             const velk::Rect r = object->GetRect().Normalized();
             if (r.right < wanted.left || r.left > wanted.right || r.bottom < wanted.top || r.top > wanted.bottom)
                 continue;
+            // a region of scattered bands (a group drag): only what meets one of them
+            if (m_pPaintRegion && m_pPaintRegion->rectCount() > 1) {
+                velk::Rect grown = r;
+                grown.Inflate(kObjectMargin, kObjectMargin);
+                if (!m_pPaintRegion->intersects(ToQRect(m_mapping.ToDeviceBounds(grown))))
+                    continue;
+            }
         }
         dc.Save();
         object->Draw(dc, zoomPercent);
@@ -575,6 +584,44 @@ void CVelkView::Paint(QPainter& painter, const QRect& clip)
             object->DrawIndexTag(dc, object->GetRect());
         dc.Restore();
     }
+    painter.restore();
+}
+
+void CVelkView::KeepDragBackground()
+{
+    if (!m_dragBackground.isNull() || !GetLabelDocument())
+        return;
+    m_dragBackground = QImage(size(), QImage::Format_RGB32);
+    QPainter painter(&m_dragBackground);
+    velk::QPainterCanvas dc(painter);
+    PaintContent(painter, dc, QRect());
+}
+
+void CVelkView::DropDragBackground() { m_dragBackground = QImage(); }
+
+void CVelkView::Paint(QPainter& painter, const QRect& clip)
+{
+    velk::QPainterCanvas dc(painter);
+    CVelkDoc* doc = GetLabelDocument();
+    if (!doc) {
+        dc.FillRect(velk::Rect(0, 0, width(), height()), kWhite);
+        return;
+    }
+    DropGoneTrackers();
+    if (m_nDragOp != DRAG_NONE && !m_dragBackground.isNull() && m_dragBackground.size() == size()) {
+        // a drag changes only its outlines: the label as it was at the
+        // drag's first step, then the frames and outlines
+        m_nTopOffset = doc->m_bRotate180 ? doc->m_nOffset : 0;
+        m_rectLabel = LabelRect();
+        PushRulerRect();
+        const QRect area = clip.isNull() ? rect() : clip.intersected(rect());
+        painter.drawImage(area.topLeft(), m_dragBackground, area);
+    } else {
+        PaintContent(painter, dc, clip);
+    }
+    painter.save();
+    if (!m_mapping.IsIdentity())
+        painter.scale(m_mapping.Scale(), m_mapping.Scale());
     ForEachTracker([&](CSelectionTracker& t, int mode) {
         // a tracker being dragged keeps the rectangle of its outline
         if (t.m_focusRects.empty() && m_nDragOp == DRAG_NONE)
@@ -603,7 +650,9 @@ void CVelkView::paintEvent(QPaintEvent* event)
     for (const QRect& r : event->region())
         m_paintedPixels += static_cast<long long>(r.width()) * r.height();
     QPainter painter(this);
+    m_pPaintRegion = &event->region();
     Paint(painter, event->region().boundingRect());
+    m_pPaintRegion = nullptr;
 }
 
 void CVelkView::PushRulerRect()

@@ -23,6 +23,7 @@
 #include "platform/DocView.h"
 #include "platform/Geometry.h"
 
+#include <QImage>
 #include <QRegion>
 #include <QWidget>
 
@@ -35,6 +36,10 @@ class CVelkDoc;
 class CVelkMDIChildWnd;
 class CSelectionTracker;
 class QPainter;
+class QMenu;
+namespace velk {
+class QPainterCanvas;
+}
 
 // Zoom steps: command 32850 + index of the main frame's zoom combo.
 enum LabelZoomCommand : unsigned {
@@ -111,8 +116,8 @@ public:
     // The drag outline shown or hidden; the moves and resizes of a drag,
     // with the label window's guides.
     void DrawTrackerFocus(CSelectionTracker& t, int mode);
-    void MoveTracker(CSelectionTracker& t, int x, int y, int mode);
-    void ResizeTracker(CSelectionTracker& t, int x, int y, int handle, int mode);
+    void MoveTracker(CSelectionTracker& t, int x, int y, int mode, bool guides = true);
+    void ResizeTracker(CSelectionTracker& t, int x, int y, int handle, int mode, bool guides = true);
     // The first shown tracker whose frame p hits (the view's in a single
     // selection, the document's in a multi-selection), with the hit code;
     // trackers of deleted objects are dropped first.
@@ -131,6 +136,50 @@ public:
     const QRegion& LastPaintRegion() const { return m_lastPaint; }
     int PaintCount() const { return m_paintCount; }
     long long PaintedPixels() const { return m_paintedPixels; }
+
+    // ---- mouse editing (view dots; the handlers snap to the grid) ----
+    // The hit code of a point and the cursor it shows.
+    void OnSetCursor(velk::Point p);
+    void OnLButtonDown(bool shift, bool ctrl, velk::Point p);
+    // global: the pointer in screen pixels (autoscroll).
+    void OnMouseMove(velk::Point p, const QPoint& global);
+    void OnLButtonUp(velk::Point p);
+    void OnLButtonDblClk();
+    // Opens context menu 134 or 135 at the screen point (MODE_SELECT only).
+    void OnRButtonDown(velk::Point p, const QPoint& global);
+    // A drag whose button-up never came: its temporary objects are deleted,
+    // the document stays as it was.
+    void CancelDrag();
+    bool HasCapture() const { return m_bCapture; }
+    // The context menu opened last (134, 135; 0 none) and the menu itself.
+    int m_nLastContextMenu = 0;
+    QMenu* m_pContextMenu = nullptr;
+
+    // ---- editing commands ----
+    // Whether a command of the view may run now, and its check mark.
+    bool IsCommandEnabled(unsigned id) const;
+    bool IsCommandChecked(unsigned id) const;
+    // Runs a command when it is enabled; false otherwise.
+    bool RunCommand(unsigned id);
+    void OnSelectionTool();
+    void OnShowIndexes();
+    void OnObjectToFront() { MoveInZOrder(true); }
+    void OnObjectToBack() { MoveInZOrder(false); }
+    void OnEditDelete();
+    void OnEditSelectAll();
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnAlign(unsigned id);
+    void OnCentreOnDominant(unsigned id) { OnAlign(id); }
+    void OnSpaceEvenly(unsigned id);
+    void OnCentreInLabel(unsigned id);
+    void OnSameSize(unsigned id);
+    void OnNextObject() { WalkObjects(true); }
+    void OnPrevObject() { WalkObjects(false); }
+    void OnEditProperties();
+    // Drops every selection of the view (single or multiple), back to
+    // MODE_SELECT unless inserting.
+    void DropSelection();
 
     // Called after every relayout (the window's rulers follow).
     std::function<void()> m_onLayout;
@@ -154,6 +203,14 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab walk the objects instead of the focus chain.
+    bool focusNextPrevChild(bool next) override;
+    void hideEvent(QHideEvent* event) override;
     // Scrolling moves the view: the rulers follow at once.
     void moveEvent(QMoveEvent* event) override;
 
@@ -174,10 +231,50 @@ private:
     void ForEachTracker(const std::function<void(CSelectionTracker&, int)>& f);
     velk::Point ScreenPixel(velk::Point dots) const;
 
+    // Everything but the frames and outlines (paint steps 1 to 8).
+    void PaintContent(QPainter& painter, velk::QPainterCanvas& dc, const QRect& clip);
+    // While a drag runs its paints reuse the label drawn at its first step.
+    void KeepDragBackground();
+    void DropDragBackground();
+    QImage m_dragBackground;
+
+    void MoveInZOrder(bool toFront);
+    // Every selected object but the dominant one placed by its rectangle
+    // and the dominant's; then one undo step.
+    void FollowDominant(const std::function<velk::Rect(const velk::Rect& dominant, CVel& object)>& place);
+    // Tab (forward) and Shift+Tab.
+    void WalkObjects(bool forward);
+
+    // mouse editing helpers
+    void TakeLabelRect();
+    CVel* TopmostAt(velk::Point p) const;
+    void StartMove(velk::Point p);
+    void StartRubberBand(velk::Point p);
+    void ShowStatus(int x, int y, int w, int h);
+    void ShowStatus(const velk::Rect& r) { ShowStatus(r.left, r.top, r.Width(), r.Height()); }
+    void RulerSpan(const velk::Rect& r);
+    void RulerCursor(velk::Point p);
+    bool Autoscroll(const QPoint& global);
+    // Hides a tracker's drag outlines (the drag is over).
+    void EndFeedback(CSelectionTracker& t);
+    void EndTemporary();
+    void Commit(const CViewHint* hint);
+    void RefreshTrackers();
+    // Message 123 and true while a job prints the document.
+    bool RefusedWhilePrinting() const;
+    velk::Rect SelectionUnion();
+
+    bool m_bCapture = false;
+    velk::Point m_ptStart;
+    velk::Point m_ptCurrent;
+    std::unique_ptr<CVel> m_pDragObject;   // rubber-band box, new-shape twin or group box
+    std::unique_ptr<CVel> m_pNewShape;     // the shape being dragged out
+
     velk::ZoomMapping m_mapping;
     CVelkMDIChildWnd* m_pFrame = nullptr;
     int m_relayouts = 0;
     QRegion m_lastPaint;
+    const QRegion* m_pPaintRegion = nullptr;   // the region of the paint event being painted
     int m_paintCount = 0;
     long long m_paintedPixels = 0;
 };
