@@ -51,7 +51,7 @@ bool ReadDatabaseLine(std::FILE* file, std::string& line);
 std::string DatabaseField(const std::string& line, int fieldNumber);
 
 // A spec "start,end" of a serial variable: the 1-based characters start to
-// end of the record, clipped to the record; empty when the spec is not two
+// end of the record, clipped to the record; empty when that text is not two
 // numbers or the range is empty or reversed.
 std::string SerialSlice(const std::string& record, const std::string& spec);
 
