@@ -20,10 +20,6 @@
 
 using namespace barcode_commands;
 
-namespace {
-
-} // namespace
-
 int CBarCode::RotationCode(int rotation) const { return BarcodeRotationCode(m_nOrientation, rotation); }
 
 void CBarCode::PrinterPosition(int xOffset, int yOffset, int labelRight, int labelRightAlt, int labelBottom,
