@@ -1,5 +1,7 @@
 #include "barcode/Code128Walk.h"
 
+#include <vector>
+
 namespace {
 
 // Widths of bar, space, bar, space, bar, space in modules (ISO/IEC 15417).
@@ -74,11 +76,16 @@ Code128Symbols WalkCode128(const std::string& s, bool withFnc1, Code128Mode mode
 {
     Code128Symbols out;
     Walk walk(out);
+    // The length of the run of digits from each position, counted once, so
+    // that the walk stays linear in the data's length.
+    std::vector<int> runs(s.size() + 1, 0);
+    for (size_t k = s.size(); k-- > 0;)
+        runs[k] = IsDigit(static_cast<unsigned char>(s[k])) ? runs[k + 1] + 1 : 0;
     Set set = B;
     if (mode == Code128Mode::SetAFirst10) {
         set = A;
     } else {
-        if (CountLeadingDigits(s) >= 4)
+        if (runs[0] >= 4)
             set = C;
         for (size_t i = 0; i + 1 < s.size(); ++i)
             if (At(s, i) < 32 && IsLower(At(s, i + 1)))
@@ -93,7 +100,7 @@ Code128Symbols WalkCode128(const std::string& s, bool withFnc1, Code128Mode mode
     size_t i = 0;
     while (i < s.size()) {
         const unsigned char c = At(s, i);
-        const int n = CountLeadingDigits(s, i);
+        const int n = runs[i];
         if (set == C) {
             if (c == 134) {
                 walk.Add(C128_FNC1);
