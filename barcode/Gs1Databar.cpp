@@ -207,9 +207,10 @@ uint32_t U16(const std::string& f, size_t at)
     return static_cast<uint8_t>(f[at]) | (static_cast<uint32_t>(static_cast<uint8_t>(f[at + 1])) << 8);
 }
 
-// The largest bitmap the encoder makes: a line of 224 bytes, 66 modules of
-// 9 pixels and three separator rows.
-constexpr uint32_t kMaxSymbolWidth = 8 * kDatabarMaxLineBytes;
+// The largest bitmap header the encoder writes: an Expanded symbol of 22
+// symbol characters (543 modules) and a Stacked Omnidirectional one (66
+// modules and three separator rows), at 9 pixels a module.
+constexpr uint32_t kMaxSymbolWidth = (4 + 49 * 11) * 9;
 constexpr uint32_t kMaxSymbolHeight = 66 * 9 + 3;
 
 } // namespace
@@ -227,9 +228,12 @@ void CGs1Databar::RenderSymbol()
         size <= offset)
         return;
     const uint32_t row = (size - offset) / height;
-    if (row < (width + 7) / 8 || f.size() < static_cast<size_t>(offset) + static_cast<size_t>(height) * row)
-        return;   // a partial bitmap (a line too long) keeps the image
+    if (row < (width + 7) / 8)
+        return;   // a header whose rows cannot hold its width
 
+    // The extent is the header's. An encoder that stopped part-way (a line
+    // too long) wrote fewer rows than the header holds, or none: the rows
+    // the bytes hold are drawn, the rest stays white.
     m_nSymbolWidth = static_cast<int>(width);
     m_nHeight = static_cast<int>(height);
     UpdateExtent();
@@ -238,18 +242,28 @@ void CGs1Databar::RenderSymbol()
     m_image.Create(vertical ? h : w, vertical ? w : h);
     if (m_image.IsEmpty())
         return;
+    m_image.Fill(kSymbolWhite);
     const uint32_t bar = m_bNotPrintable ? kSymbolGrey : kSymbolBlack;
     // The image's rows are stored bottom up, 32 bits a pixel.
     auto imageRow = [this](int y) {
         return reinterpret_cast<uint32_t*>(m_image.m_pBits +
                                            static_cast<size_t>(m_image.GetHeight() - 1 - y) * m_image.m_nStride);
     };
+    const size_t lineBytes = (width + 7) / 8;
+    const size_t pixelBytes = f.size() > offset ? f.size() - offset : 0;
     std::vector<uint32_t> line(static_cast<size_t>(w));
+    bool previousWhole = false;
     for (int r = 0; r < h; ++r) {
+        const size_t at = static_cast<size_t>(r) * row;
+        if (at >= pixelBytes)
+            break;   // the rows the file lacks stay white
         // Stored row r is the symbol's row t from the top; a 0 bit is a bar.
-        const uint8_t* bits = reinterpret_cast<const uint8_t*>(f.data()) + offset + static_cast<size_t>(r) * row;
+        const uint8_t* bits = reinterpret_cast<const uint8_t*>(f.data()) + offset + at;
+        const size_t held = std::min(lineBytes, pixelBytes - at);
+        const bool whole = held == lineBytes;
         const int t = h - 1 - r;
-        const bool same = r > 0 && std::memcmp(bits, bits - row, (width + 7) / 8) == 0;
+        const bool same = whole && previousWhole && std::memcmp(bits, bits - row, lineBytes) == 0;
+        previousWhole = whole;
         if (same && (m_nOrientation == 0 || m_nOrientation == 2)) {
             // A row like the one below it (most rows are): copy the picture.
             const int y = m_nOrientation == 0 ? t : h - 1 - t;
@@ -258,8 +272,11 @@ void CGs1Databar::RenderSymbol()
             continue;
         }
         if (!same)
-            for (int c = 0; c < w; ++c)
-                line[static_cast<size_t>(c)] = bits[c / 8] & (0x80 >> (c % 8)) ? kSymbolWhite : bar;
+            for (int c = 0; c < w; ++c) {
+                const size_t byte = static_cast<size_t>(c / 8);
+                line[static_cast<size_t>(c)] =
+                    byte >= held || bits[byte] & (0x80 >> (c % 8)) ? kSymbolWhite : bar;
+            }
         switch (m_nOrientation) {
         case 0: std::copy(line.begin(), line.end(), imageRow(t)); break;
         case 2: std::copy(line.rbegin(), line.rend(), imageRow(h - 1 - t)); break;

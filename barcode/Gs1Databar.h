@@ -63,9 +63,11 @@ public:
     // The symbol image of m_strData (the text is not used) into
     // m_symbolFile; returns 1.
     virtual int EncodeSymbolFile(const char* text);
-    // The image and the extent from m_symbolFile; a bitmap without a
-    // complete header, of no size, whose rows are shorter than its width or
-    // whose bytes hold fewer than its rows leaves both as they are.
+    // The image and the extent from m_symbolFile: the extent from its
+    // header, the rows its bytes hold, white for the rows it lacks (an
+    // encoding that stopped part-way). A bitmap without a complete header,
+    // of no size or of a size the encoder never writes, or whose rows are
+    // shorter than its width leaves both as they are.
     virtual void RenderSymbol();
 
     // The symbol data with the current variable values: the readable text

@@ -174,8 +174,8 @@ TEST(Gs1DatabarSymbol, ImageAndExtentFromTheBitmap)
     shortRows[2] = static_cast<char>(62 + 33 * 11);   // declares rows of 11 bytes... of less than 96 pixels
     shortRows[3] = static_cast<char>((62 + 33 * 11) >> 8);
     std::string wide = Gtin(0, 9)->m_symbolFile;   // 864 x 297
-    for (const std::string& bad : {std::string(), good.substr(0, 61), zeroHeight, good.substr(0, good.size() - 1),
-                                   shortRows, std::string("BM") + std::string(60, '\xFF')}) {
+    for (const std::string& bad :
+         {std::string(), good.substr(0, 61), zeroHeight, shortRows, std::string("BM") + std::string(60, '\xFF')}) {
         EXPECT_TRUE(unchanged(bad)) << bad.size();
     }
     EXPECT_FALSE(unchanged(wide));
@@ -183,6 +183,86 @@ TEST(Gs1DatabarSymbol, ImageAndExtentFromTheBitmap)
     auto none = Gtin(6);
     EXPECT_TRUE(none->m_symbolFile.empty());
     EXPECT_TRUE(none->m_image.IsEmpty());
+}
+
+// An encoding that stops part-way: the extent of the header, the rows the
+// bytes hold, white for the rest; the error flag and the diagnostic stay.
+TEST(Gs1DatabarSymbol, RowsMissingFromTheBitmapAreWhite)
+{
+    ScopedBarcodeApp app(14);
+    const velk::RasterPixel black = velk::MakeRasterPixel(0, 0, 0), white = velk::MakeRasterPixel(255, 255, 255);
+    auto whiteEverywhere = [&](const velk::CRasterImage& image) {
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+                if (image.GetPixel(x, y) != white)
+                    return false;
+        return true;
+    };
+
+    // Expanded with 01, a 20-digit batch and a 20-digit serial: 19 symbol
+    // characters, 4 + 9 x 49 + 32 = 477 modules; at module width 4 a line
+    // of 1908 pixels is longer than the row writer takes (the header, 1908
+    // by 34 x 4 = 136, and no row). Drawn over an earlier picture in
+    // orientations 0 and 1.
+    for (int orientation : {0, 1}) {
+        SCOPED_TRACE(orientation);
+        auto g = Gtin(1, 2, orientation);   // 192 x 26 before
+        g->m_nType = 5;
+        g->m_nExpA = 4;
+        g->m_elements = {Element(1), Element(3), Element(10)};
+        g->m_values = {"04012345678901", std::string(20, '1'), std::string(20, '2')};
+        g->m_specs.assign(3, "");
+        g->m_names.assign(3, "");
+        g->BuildAiStrings();
+        testing::internal::CaptureStderr();
+        g->m_nElementCount = g->EncodeSymbolFile(g->m_strData.c_str()) + 1;
+        const std::string diagnostic = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(g->m_bEncodeError, 1);
+        EXPECT_NE(diagnostic.find("print line too long"), std::string::npos);
+        ASSERT_EQ(g->m_symbolFile.size(), 62u);
+        g->RenderSymbol();
+        EXPECT_EQ(g->m_nSymbolWidth, 1908);
+        EXPECT_EQ(g->m_nHeight, 136);
+        const bool vertical = orientation == 1;
+        EXPECT_EQ(g->m_rect, vertical ? velk::Rect(100, 200, 236, 2108) : velk::Rect(100, 200, 2008, 336));
+        EXPECT_EQ(g->m_image.GetWidth(), vertical ? 136 : 1908);
+        EXPECT_EQ(g->m_image.GetHeight(), vertical ? 1908 : 136);
+        EXPECT_TRUE(whiteEverywhere(g->m_image));
+    }
+
+    // A bitmap cut short: type 0 at module width 1 is 96 x 33, rows of 12
+    // bytes, stored bottom first. Without its last 6 bytes the top row
+    // holds pixels 0 to 47 only; without 3 rows and a half more the top 3
+    // rows are white and the fourth holds pixels 0 to 47. Column 1 is the
+    // bar guard (black) in every row.
+    auto full = Gtin(0, 1);
+    const std::string good = full->m_symbolFile;
+    auto cut = Gtin(1, 2);   // 192 x 26 before
+    cut->m_symbolFile = good.substr(0, good.size() - 6);
+    cut->RenderSymbol();
+    EXPECT_EQ(cut->m_nSymbolWidth, 96);
+    EXPECT_EQ(cut->m_nHeight, 33);
+    EXPECT_EQ(cut->m_rect, velk::Rect(100, 200, 196, 233));
+    ASSERT_EQ(cut->m_image.GetWidth(), 96);
+    ASSERT_EQ(cut->m_image.GetHeight(), 33);
+    for (int y = 0; y < 33; ++y)
+        for (int x = 0; x < 96; ++x) {
+            const bool lost = y == 0 && x >= 48;
+            ASSERT_EQ(cut->m_image.GetPixel(x, y), lost ? white : full->m_image.GetPixel(x, y)) << x << "," << y;
+        }
+    EXPECT_EQ(cut->m_image.GetPixel(1, 0), black);
+    cut->m_symbolFile = good.substr(0, good.size() - 3 * 12 - 6);
+    cut->RenderSymbol();
+    for (int y = 0; y < 33; ++y) {
+        EXPECT_EQ(cut->m_image.GetPixel(1, y), y < 3 ? white : black) << y;
+        EXPECT_EQ(cut->m_image.GetPixel(47, y), y < 3 ? white : full->m_image.GetPixel(47, y)) << y;
+        EXPECT_EQ(cut->m_image.GetPixel(48, y), y < 4 ? white : full->m_image.GetPixel(48, y)) << y;
+    }
+    // A header with no pixel bytes at all: white, the header's extent.
+    cut->m_symbolFile = good.substr(0, 62);
+    cut->RenderSymbol();
+    EXPECT_EQ(cut->m_image.GetWidth(), 96);
+    EXPECT_TRUE(whiteEverywhere(cut->m_image));
 }
 
 TEST(Gs1DatabarSymbol, PreviewTextOutsideTheRectangle)
