@@ -68,6 +68,14 @@ const VelClassInfo* CUccEan128::ClassInfo()
 const VelClassInfo* CUccEan128::GetRuntimeClass() const { return ClassInfo(); }
 int CUccEan128::GetType() { return TYPE_UCC_EAN128; }
 
+CUccEan128* AsGs1ElementObject(CVel* object)
+{
+    if (!object)
+        return nullptr;
+    const int type = object->GetType();
+    return type == TYPE_UCC_EAN128 || type == TYPE_GS1_DATABAR ? dynamic_cast<CUccEan128*>(object) : nullptr;
+}
+
 // ---------------------------------------------------------------- the record
 
 void CUccEan128::Serialize(Archive& ar)

@@ -186,3 +186,7 @@ private:
     // The text step for the current symbol length and readable text.
     int TextStep();
 };
+
+// The element object behind a label object: a UCC/EAN-128 object or its GS1
+// DataBar twin; null for every other object.
+CUccEan128* AsGs1ElementObject(CVel* object);

@@ -278,15 +278,11 @@ bool Composer::Refuses()
     bool databarWarned = false;
     for (CVel* object : m_objects) {
         int type = object->GetType();
-        if ((type == TYPE_UCC_EAN128 || type == TYPE_GS1_DATABAR) && object->IsVariable()) {
-            if (!m_indexed) {
-                velk::MessageBoxId(IDS_COMPOSER_NO_GS1_VARIABLE, velk::MB_OK);
-                return true;
-            }
-            if (type == TYPE_GS1_DATABAR) {
-                velk::MessageBoxText(kGs1DatabarRecordsNotBuilt, velk::MB_OK | velk::MB_ICONERROR);
-                return true;
-            }
+        // Variable GS1 objects are filled by the Variable data window of the
+        // indexed printing only.
+        if ((type == TYPE_UCC_EAN128 || type == TYPE_GS1_DATABAR) && object->IsVariable() && !m_indexed) {
+            velk::MessageBoxId(IDS_COMPOSER_NO_GS1_VARIABLE, velk::MB_OK);
+            return true;
         }
         // A DataBar the model or download mode cannot print: one warning,
         // and the job goes on without it.
@@ -348,7 +344,8 @@ bool Composer::Refuses()
 }
 
 // Binds the [name] places of every combined template to the objects named;
-// the places of a UCC/EAN-128 object are numbered across its COMBI elements.
+// the places of a UCC/EAN-128 or GS1 DataBar object are numbered across its
+// COMBI elements.
 void Composer::LinkCombinedFields()
 {
     for (CVel* object : m_objects) {
@@ -356,8 +353,7 @@ void Composer::LinkCombinedFields()
             !object->IsCombinedVariable())
             continue;
         std::vector<std::string> templates;
-        auto* ucc = object->GetType() == TYPE_UCC_EAN128 ? dynamic_cast<CUccEan128*>(object) : nullptr;
-        if (ucc) {
+        if (CUccEan128* ucc = AsGs1ElementObject(object)) {
             for (size_t i = 0; i < ucc->m_elements.size(); ++i)
                 if (ucc->m_elements[i].nKind == AI_KIND_VARIABLE && ucc->m_elements[i].nSource == SOURCE_COMBINED) {
                     std::string spec;
@@ -741,10 +737,6 @@ ComposeOutcome ComposeIndexedFieldJob(CVelkDoc& doc, CPrinterPort& port, unsigne
     Composer composer(doc, port, copies, pushButton, keypadData, true);
     return composer.Run();
 }
-
-const char* const kGs1DatabarRecordsNotBuilt =
-    "GS1 DataBar objects with variable data cannot be printed yet.\n"
-    "Nothing was sent to the printer.";
 
 // ---------------------------------------------------------------------------
 // The job composers as members of the label document, as the print frame

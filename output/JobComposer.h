@@ -126,6 +126,5 @@ enum class ComposeOutcome {
 // terminal (the port then writes the keypad capture file).
 // (The indexed-field composer, ComposeIndexedFieldJob, is declared in
 // VariableDataDlg.h.)
-extern const char* const kGs1DatabarRecordsNotBuilt;   // a variable GS1 DataBar in indexed printing
 ComposeOutcome ComposeFullJob(CVelkDoc& doc, CPrinterPort& port, unsigned copies, bool pushButton = false,
                               const char* keypadData = nullptr);

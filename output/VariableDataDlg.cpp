@@ -2,6 +2,7 @@
 
 #include "app/VelkApp.h"
 #include "barcode/Gs1AiRules.h"
+#include "barcode/Gs1Databar.h"
 #include "barcode/UccEan128.h"
 #include "label/Vel.h"
 #include "label/VelkDoc.h"
@@ -34,8 +35,6 @@ VariableDataDialogRunner& Runner()
 }
 
 bool IsTextOrBarcode(int type) { return type == TYPE_TEXT || type == TYPE_BARCODE; }
-
-CUccEan128* AsUcc(CVel* o) { return o->GetType() == TYPE_UCC_EAN128 ? dynamic_cast<CUccEan128*>(o) : nullptr; }
 
 // The data-kind tags of the rows; kinds 7 and 8 (expiry date, currency).
 std::string KindTag(int kind)
@@ -165,7 +164,7 @@ int CountVariableRows(CVelkDoc& doc)
         int field = 0;
         if (!o->GetVariableInfo(spec, field, data))
             continue;
-        if (CUccEan128* ucc = AsUcc(o)) {
+        if (CUccEan128* ucc = AsGs1ElementObject(o)) {
             for (const AiElement& e : ucc->m_elements)
                 rows += e.nKind == AI_KIND_VARIABLE;
         } else {
@@ -219,14 +218,15 @@ void CVariableDataDlg::BuildRows()
         if (!o->GetVariableInfo(spec, field, data))
             continue;
         const int type = o->GetType();
-        if (CUccEan128* ucc = AsUcc(o)) {
+        if (CUccEan128* ucc = AsGs1ElementObject(o)) {
             for (size_t i = 0; i < ucc->m_elements.size(); ++i) {
                 const AiElement& e = ucc->m_elements[i];
                 if (e.nKind != AI_KIND_VARIABLE)
                     continue;
                 std::string elementSpec;
                 ucc->GetElementSpec(static_cast<int>(i), elementSpec);
-                add(velk::LoadString(IDS_VARIABLE_TYPE_UCCEAN128),
+                add(velk::LoadString(type == TYPE_GS1_DATABAR ? IDS_VARIABLE_TYPE_GS1DATABAR
+                                                              : IDS_VARIABLE_TYPE_UCCEAN128),
                     KindTag(e.nKind) + ":" + DataSourceTag(e.nSource) + ":" + elementSpec, o->m_strName,
                     i < ucc->m_values.size() ? ucc->m_values[i] : std::string(),
                     ucc->GetFieldValue(static_cast<int>(i)), e.nSource == SOURCE_KEYBOARD);
@@ -234,9 +234,7 @@ void CVariableDataDlg::BuildRows()
             continue;
         }
         const std::string objectText =
-            velk::LoadString(type == TYPE_TEXT ? IDS_VARIABLE_TYPE_TEXT
-                             : type == TYPE_GS1_DATABAR ? IDS_VARIABLE_TYPE_GS1DATABAR
-                                                        : IDS_VARIABLE_TYPE_BARCODE);
+            velk::LoadString(type == TYPE_TEXT ? IDS_VARIABLE_TYPE_TEXT : IDS_VARIABLE_TYPE_BARCODE);
         std::string typeText = KindTag(o->m_nDataKind) + ":";
         if (o->m_nDataKind == DATA_VARIABLE)
             typeText += std::string(DataSourceTag(o->GetVariableSource())) + ":";
@@ -278,7 +276,7 @@ bool CVariableDataDlg::RunWalk(Walk walk, const std::string& line, const std::st
         int field = 0;
         if (!o->GetVariableInfo(spec, field, data))
             continue;
-        if (CUccEan128* ucc = AsUcc(o)) {
+        if (CUccEan128* ucc = AsGs1ElementObject(o)) {
             int place = 0;
             for (size_t i = 0; i < ucc->m_elements.size(); ++i) {
                 const AiElement& e = ucc->m_elements[i];
@@ -310,12 +308,19 @@ bool CVariableDataDlg::RunWalk(Walk walk, const std::string& line, const std::st
                                                       ? ucc->m_names[i]
                                                       : ucc->m_strName);
                     v = NormalizeAiValue(e.nAI, v);
+                    // A typed value shows as completed, before the printer's
+                    // coding; an empty one stays empty.
+                    if (walk == Walk::Keyboard)
+                        show(row, v);
                 }
                 v = MapValue(*ucc, v);
-                if (walk == Walk::Keyboard && e.nAI == 0 && i < ucc->m_values.size())
+                if (walk == Walk::Keyboard && e.nAI == 0 && i < ucc->m_values.size()) {
                     v = ucc->m_values[i];   // the SSCC the object keeps
+                    show(row, v);
+                }
                 ucc->SetFieldValue(static_cast<int>(i), v);
-                show(row, v);
+                if (walk != Walk::Keyboard)
+                    show(row, v);
             }
             continue;
         }
@@ -336,20 +341,22 @@ bool CVariableDataDlg::RunWalk(Walk walk, const std::string& line, const std::st
         }
         if (o->GetVariableSource() != source || o->m_nDataKind != DATA_VARIABLE)
             continue;
-        std::string v;
         if (walk == Walk::Keyboard) {
-            v = rowValue(row);
+            // The edit keeps what was typed; only an SSCC barcode shows the
+            // serial it keeps.
+            std::string v = rowValue(row);
             if (v.empty())
                 v = rowDefault(row);
             v = MapValue(*o, v);
-            if (o->GetType() == TYPE_BARCODE && o->GetSymbology() == 41)
+            if (o->GetType() == TYPE_BARCODE && o->GetSymbology() == 41) {
                 v = o->GetData();
-        } else if (walk == Walk::Serial) {
-            v = MapValue(*o, SerialSlice(record, spec));
-        } else {
-            v = MapValue(*o, DatabaseField(line, field));
+                show(row, v);
+            }
+            o->SetFieldValue(0, v);
+            continue;
         }
-        o->SetFieldValue(0, v);
+        const std::string taken = walk == Walk::Serial ? SerialSlice(record, spec) : DatabaseField(line, field);
+        o->SetFieldValue(0, MapValue(*o, taken));
         show(row, o->GetFieldValue(0));
     }
     return true;
@@ -388,7 +395,13 @@ void CVariableDataDlg::SendVariableRecords()
         } else if (type == TYPE_TEXT) {
             Record(nn, o->GetFieldValue(0));
             nn += 1;
-        } else if (CUccEan128* ucc = AsUcc(o)) {
+        } else if (auto* databar = type == TYPE_GS1_DATABAR ? dynamic_cast<CGs1Databar*>(o) : nullptr) {
+            Record(nn, databar->GetSymbolData());
+            databar->AdvanceSsccElements();
+            databar->BuildAiStrings();
+            m_doc.SetModifiedFlag(true);
+            nn += 1;
+        } else if (CUccEan128* ucc = AsGs1ElementObject(o)) {
             ucc->WriteSetupCommands(m_port);
             Record(nn, ucc->FormatAiData(false));
             Record(nn + 1, ucc->FormatAiData(true));
@@ -397,7 +410,6 @@ void CVariableDataDlg::SendVariableRecords()
             m_doc.SetModifiedFlag(true);
             nn += 2;
         }
-        // A variable GS1 DataBar is refused by the composer's checks.
     }
     // One send for the label's records (the same bytes as a send after
     // each record, without a round of socket calls per field).
@@ -490,7 +502,7 @@ void CVariableDataDlg::ClearVariableValues()
     for (CVel* o : Objects()) {
         if (IsTextOrBarcode(o->GetType())) {
             o->SetFieldValue(0, "");
-        } else if (CUccEan128* ucc = AsUcc(o)) {
+        } else if (CUccEan128* ucc = AsGs1ElementObject(o)) {
             for (size_t i = 0; i < ucc->m_elements.size(); ++i)
                 if (ucc->m_elements[i].nKind == AI_KIND_VARIABLE)
                     ucc->SetFieldValue(static_cast<int>(i), "");

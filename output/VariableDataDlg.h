@@ -44,7 +44,7 @@ extern const char* const kCopiesOutOfRange;
 struct VariableDataRow {
     std::string objectText;    // "Text", "Barcode", "UccEan128", "Gs1Databar"
     std::string defaultData;
-    std::string value;         // the "Variable data" edit
+    std::string value;         // the "Variable data" edit: as typed, or what a run showed there
     bool writable = false;
     std::string help;
 };
@@ -69,9 +69,13 @@ public:
 
     // The rows and help texts from the objects.
     void BuildRows();
-    // Print (button 190); the rows' values are those typed. False when the
-    // run was refused or stopped by a refused value (the rows then keep
-    // what was shown; m_nFocusRow names the refused row).
+    // Print (button 190); the rows' values are those typed. The run shows
+    // back only computed values (an SSCC barcode's serial, the completed GS1
+    // elements, the values of the serial, file, combined and generated
+    // rows); a typed text stays as typed, so that the next run sends it
+    // again the same. False when the run was refused or stopped by a
+    // refused value (the rows then keep what was shown; m_nFocusRow names
+    // the refused row).
     bool OnPrint();
     // Cancel: every variable value of the objects is emptied.
     void ClearVariableValues();

@@ -200,15 +200,20 @@ CVariableDataDialog::CVariableDataDialog(CVariableDataDlg& data, QWidget* parent
         m_defaults[r]->setText(Q(m_data.m_rows[r].defaultData));
         m_values[r]->setReadOnly(!m_data.m_rows[r].writable);
     }
-    ShowRows();
+    ShowRows(nullptr);
 }
 
-void CVariableDataDialog::ShowRows()
+void CVariableDataDialog::ShowRows(const std::vector<std::string>* handedIn)
 {
     m_copies->setText(QString::number(m_data.m_nCopies));
     m_labelNumber->setText(QString::number(m_data.m_nLabelNumber));
-    for (size_t r = 0; r < m_data.m_rows.size() && r < m_values.size(); ++r)
+    for (size_t r = 0; r < m_data.m_rows.size() && r < m_values.size(); ++r) {
+        // An edit whose value the run left as it was handed in keeps its own
+        // text (also characters the label's code page cannot hold).
+        if (handedIn && r < handedIn->size() && (*handedIn)[r] == m_data.m_rows[r].value)
+            continue;
         m_values[r]->setText(Q(m_data.m_rows[r].value));
+    }
 }
 
 void CVariableDataDialog::OnPrint()
@@ -220,10 +225,13 @@ void CVariableDataDialog::OnPrint()
         return;
     }
     m_data.m_nCopies = copies;
-    for (size_t r = 0; r < m_data.m_rows.size() && r < m_values.size(); ++r)
+    std::vector<std::string> handedIn;
+    for (size_t r = 0; r < m_data.m_rows.size() && r < m_values.size(); ++r) {
         m_data.m_rows[r].value = velk::FromQString(m_values[r]->text());
+        handedIn.push_back(m_data.m_rows[r].value);
+    }
     m_data.OnPrint();
-    ShowRows();
+    ShowRows(&handedIn);
     if (m_data.m_nFocusRow >= 0 && m_data.m_nFocusRow < kVariableDataRows)
         m_values[static_cast<size_t>(m_data.m_nFocusRow)]->setFocus();
 }

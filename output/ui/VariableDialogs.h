@@ -11,6 +11,7 @@
 
 #include <QDialog>
 
+#include <string>
 #include <vector>
 
 class QLineEdit;
@@ -71,7 +72,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void ShowRows();
+    // The copies, the label number and the rows' values; with the values
+    // handed in to a run, only the rows the run changed.
+    void ShowRows(const std::vector<std::string>* handedIn);
 
     CVariableDataDlg& m_data;
     std::vector<QLineEdit*> m_objects, m_defaults, m_values;

@@ -6,6 +6,8 @@
 // profile must be the one from before the job.
 #include "app/VelkApp.h"
 #include "barcode/BarCode.h"
+#include "barcode/Gs1AiRules.h"
+#include "barcode/Gs1Databar.h"
 #include "label/Box.h"
 #include "label/Text.h"
 #include "label/VelkDoc.h"
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -324,6 +327,150 @@ TEST_F(EndToEnd, ANewModelPrintsAVariableLabelThroughTheVariableDataWindow)
     const std::string tail = "?50&0\r\n?22&0,300,1,1,0\r\n?A5&00,LOT 43\r\n?14&3\r\n\r\n\r\n";
     ASSERT_GE(job.size(), tail.size());
     EXPECT_EQ(job.substr(job.size() - tail.size()), tail);
+}
+
+// A GS1 DataBar object of the given type, elements (AI, kind, value) from
+// the keyboard, Exp. values and orientation at (left, top).
+struct ElementSpec {
+    int ai;
+    int kind;
+    std::string value;
+};
+CGs1Databar* NewDatabar(int type, const std::vector<ElementSpec>& elements, int expA, int expB, int orientation,
+                        int left, int top)
+{
+    auto* g = new CGs1Databar(1);
+    g->m_nType = type;
+    for (const ElementSpec& e : elements) {
+        AiElement element;
+        for (int row = 0; row < kAiRowCount; ++row)
+            if (AiNumberOfRow(row) == e.ai)
+                element.nListIndex = row;
+        element.nAI = e.ai;
+        element.nKind = e.kind;
+        element.nSource = SOURCE_KEYBOARD;
+        g->m_elements.push_back(element);
+        g->m_values.push_back(e.value);
+    }
+    g->m_specs.assign(elements.size(), "");
+    g->m_names.assign(elements.size(), "");
+    g->m_nExpA = expA;
+    g->m_nExpB = expB;
+    g->m_nOrientation = orientation;
+    g->BuildAiStrings();
+    g->m_nDataKind = g->GetDataKind();
+    g->SetBounds(left, top, 0, 0);
+    g->m_nElementCount = g->EncodeSymbolFile(g->m_strData.c_str()) + 1;
+    g->RenderSymbol();
+    return g;
+}
+
+// Two variable GS1 DataBar objects printed through the Variable data
+// window of the indexed printing, saved and opened again first: a
+// Truncated one whose GTIN is typed, and an Expanded one whose SSCC the
+// object keeps and whose batch is typed, before a fixed serial. Print is
+// pressed twice without retyping, copies 2.
+//
+// The layout: each object writes "?F0&0,2,40,41", "?F0&1,1,35" and
+// "?G3&A,field,rot,x,y,type,ExpA,0,ExpA"; turned by 180 degrees,
+// orientations 0 and 2 are rotation codes 1 and 3, and x = left + X0,
+// y = top + Y0 with X0 = maximum print width - 399 - 42 and Y0 = -10 - 41:
+// model 14 (1280 dots) 101 + 839 = 940, model 12 (816 dots) 101 + 375 =
+// 476, scaled by 0.94 to 447; y 151 - 51 = 100 and 201 - 51 = 150.
+//
+// Each press: the end mark of continuous paper, one record per object, the
+// quantity. The GTIN 0401234567890 typed gets its check digit 1 and is
+// shown so; the record holds the 13 digits before it. The Expanded record
+// is its readable text with the # after the batch; the SSCC 3401234500000000
+// 9 + check digit 3 advances after each press to ...010 + 9, then ...011 + 6.
+TEST_F(EndToEnd, VariableDatabarsPrintThroughTheVariableDataWindow)
+{
+    for (int model : {14, 12}) {
+        SCOPED_TRACE(model);
+        UsePrinter(model, "FILE");
+        theApp.m_general.StileStampa = 0;
+        std::string path;
+        {
+            CVelkDoc doc;
+            SetPrintedLabelSettings(doc);
+            doc.AddObject(NewDatabar(1, {{1, AI_KIND_VARIABLE, ""}}, 2, 2, 0, 101, 151));
+            doc.AddObject(NewDatabar(5,
+                                     {{0, AI_KIND_VARIABLE, "340123450000000093"}, {10, AI_KIND_VARIABLE, ""},
+                                      {21, AI_KIND_FIXED, "S1"}},
+                                     1, 3, 2, 101, 201));
+            path = folder + "/Crate.vlk";
+            ASSERT_TRUE(doc.DoSave(path));
+        }
+        auto doc = OpenLabel(path);
+        ASSERT_EQ(doc->m_objects.GetCount(), 2);
+        doc->SetModifiedFlag(false);
+
+        std::vector<std::vector<std::string>> rowsAfter;
+        std::vector<int> labelNumbers;
+        SetVariableDataDialogRunner([&](CVariableDataDlg& d) {
+            ASSERT_EQ(d.m_rows.size(), 3u);
+            EXPECT_EQ(d.m_nCopies, 2);
+            EXPECT_EQ(d.m_rows[0].objectText, "Gs1Databar");
+            EXPECT_EQ(d.m_rows[2].objectText, "Gs1Databar");
+            d.m_rows[0].value = "0401234567890";
+            d.m_rows[2].value = "LOT 5";
+            for (int press = 0; press < 2; ++press) {
+                EXPECT_TRUE(d.OnPrint());
+                labelNumbers.push_back(d.m_nLabelNumber);
+                rowsAfter.push_back({d.m_rows[0].value, d.m_rows[1].value, d.m_rows[2].value});
+            }
+        });
+        ScopedMessageRecorder messages;
+        ui.printDialog = [](CPrintLabelDlg& d) {
+            d.m_nCopies = 2;
+            return true;
+        };
+        doc->OnPrintLabel();
+        SetVariableDataDialogRunner(nullptr);
+        EXPECT_TRUE(messages.shown.empty()) << (messages.shown.empty() ? "" : messages.shown[0].text);
+
+        const std::string x = model == 12 ? "447" : "940";
+        const std::vector<std::string> lines = {
+            "?A2&1,0", "?A2&2,0",
+            "?A2&4,0", "?A2&17,0", "?A2&5,0", "?A2&7,0", "?A2&8,0", "?A2&9,1", "?A2&10,0", "?A2&11,1", "?A2&12,7",
+            "?67&1", "?69&1",
+            "?07&100", "?51&1", "?77&35", "?27&", "?81&0", "?08&12", "?63&6",
+            "?43&1", "?44&2", "?60&2", "?76&00000000", "?68&1",
+            "?06&+10",
+            "?66&1",
+            "?83&0,0,0", "?83&0,1,0", "?83&0,2,0", "?83&0,3,0", "?83&1,0,0", "?83&1,1,0",
+            "?83&1,2,0", "?83&1,3,0", "?83&1,4,0", "?83&1,5,0", "?20&2,0", "?20&3,0",
+            "?12&1",
+            "?04&A",
+            "?F0&0,2,40,41", "?F0&1,1,35", "?G3&A,0,1," + x + ",100,1,2,0,2",
+            "?F0&0,2,40,41", "?F0&1,1,35", "?G3&A,1,3," + x + ",150,5,1,0,1",
+            "?05&A",
+            "?22&0,300,1,1,0",
+            "?50&0",
+            "?22&0,300,1,1,0",
+            "?A5&00,0401234567890",
+            "?A5&01,(00)340123450000000093(10)LOT 5#(21)S1",
+            "?14&2",
+            "?22&0,300,1,1,0",
+            "?A5&00,0401234567890",
+            "?A5&01,(00)340123450000000109(10)LOT 5#(21)S1",
+            "?14&2",
+        };
+        EXPECT_EQ(ReadFile(folder + "/Crate.out"), Join(lines) + "\r\n\r\n");
+        EXPECT_EQ(labelNumbers, (std::vector<int>{2, 3}));
+        // The GTIN shows completed, the SSCC the serial sent, the batch as
+        // typed.
+        ASSERT_EQ(rowsAfter.size(), 2u);
+        EXPECT_EQ(rowsAfter[0], (std::vector<std::string>{"04012345678901", "340123450000000093", "LOT 5"}));
+        EXPECT_EQ(rowsAfter[1], (std::vector<std::string>{"04012345678901", "340123450000000109", "LOT 5"}));
+        // The object keeps the next serial, and the label is modified.
+        auto pos = doc->GetFirstObjectPosition();
+        doc->GetNextObject(pos);
+        auto* expanded = dynamic_cast<CGs1Databar*>(doc->GetNextObject(pos));
+        ASSERT_NE(expanded, nullptr);
+        EXPECT_EQ(expanded->m_values[0], "340123450000000116");
+        EXPECT_TRUE(doc->IsModified());
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "tests/output/VariableDataTestSupport.h"
 
 #include "barcode/Gs1AiRules.h"
+#include "barcode/Gs1Databar.h"
 #include "barcode/UccEan128.h"
 #include "output/VariableDataDlg.h"
 
@@ -335,6 +336,109 @@ TEST_F(IndexedComposerTest, RefusalsComeBeforeTheFirstCommand)
     EXPECT_NE(Compose(1), "");
     ASSERT_EQ(messages.shown.size(), 3u);
     EXPECT_EQ(messages.shown[2].text, kDialogNotAvailable);
+}
+
+// A GS1 DataBar object of the given type and elements (AI, kind, source,
+// value, variable spec), added to the document.
+struct DatabarElement {
+    int ai;
+    int kind;
+    int source;
+    std::string value, spec;
+};
+CGs1Databar* AddDatabar(CVelkDoc& doc, int type, const std::vector<DatabarElement>& elements)
+{
+    auto* g = new CGs1Databar(1);
+    g->m_nType = type;
+    for (const DatabarElement& d : elements) {
+        AiElement e;
+        e.nListIndex = RowOfAi(d.ai);
+        e.nAI = d.ai;
+        e.nKind = d.kind;
+        e.nSource = d.source;
+        g->m_elements.push_back(e);
+        g->m_values.push_back(d.value);
+        g->m_specs.push_back(d.spec);
+        g->m_names.push_back("");
+    }
+    g->BuildAiStrings();
+    g->m_nDataKind = g->GetDataKind();
+    g->SetBounds(60, 60, 0, 0);
+    doc.AddObject(g);
+    return g;
+}
+
+// Every model of the indexed printing takes DataBar commands: the layout
+// holds the object's "?G3&" field and the window sends its record, the 13
+// digits of the typed GTIN before its check digit.
+TEST_F(IndexedComposerTest, AVariableDatabarPrintsOnEveryNewModel)
+{
+    for (int model : {12, 13, 14, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31}) {
+        SCOPED_TRACE(model);
+        theApp.m_printer.Model = model;
+        messages.Clear();
+        doc = std::make_unique<CVelkDoc>();
+        doc->m_nLength = 320;
+        doc->m_nLayoutLetter = 'A';
+        AddDatabar(*doc, 1, {{1, AI_KIND_VARIABLE, SOURCE_KEYBOARD, "", ""}});
+        int runs = 0;
+        SetVariableDataDialogRunner([&](CVariableDataDlg& d) {
+            ++runs;
+            ASSERT_EQ(d.m_rows.size(), 1u);
+            EXPECT_EQ(d.m_rows[0].objectText, "Gs1Databar");
+            EXPECT_TRUE(d.m_rows[0].writable);
+            d.m_rows[0].value = "0401234567890";
+            EXPECT_TRUE(d.OnPrint());
+        });
+        const std::string written = Compose(1);
+        SetVariableDataDialogRunner(nullptr);
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(outcome, ComposeOutcome::VariablePhase);
+        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_NE(written.find("?F0&0,2,40,41\r\n?F0&1,1,35\r\n?G3&A,0,"), std::string::npos);
+        const std::string tail = "?05&A\r\n?50&0\r\n?A5&00,0401234567890\r\n?14&1\r\n";
+        ASSERT_GE(written.size(), tail.size());
+        EXPECT_EQ(written.substr(written.size() - tail.size()), tail);
+    }
+}
+
+// A DataBar element of the COMBI source: the composer links the names of
+// its template to the objects, and the window builds the element from their
+// values, checks it for its AI and sends it in the readable text.
+TEST_F(IndexedComposerTest, ADatabarElementCombinesOtherFields)
+{
+    theApp.m_printer.Model = 14;
+    doc = std::make_unique<CVelkDoc>();
+    doc->m_nLength = 320;
+    doc->m_nLayoutLetter = 'A';
+    Add(TYPE_TEXT, DATA_VARIABLE, SOURCE_KEYBOARD, "A");
+    Add(TYPE_TEXT, DATA_VARIABLE, SOURCE_KEYBOARD, "B");
+    CGs1Databar* g = AddDatabar(*doc, 5,
+                                {{1, AI_KIND_FIXED, 0, "04012345678901", ""},
+                                 {10, AI_KIND_VARIABLE, SOURCE_COMBINED, "", "[A]/[B]"}});
+    std::vector<std::string> shown;
+    SetVariableDataDialogRunner([&](CVariableDataDlg& d) {
+        ASSERT_EQ(d.m_rows.size(), 3u);
+        EXPECT_FALSE(d.m_rows[2].writable);
+        // The name of each element, "GS1D%03i" numbered from 1, joined.
+        EXPECT_EQ(d.m_helpTexts[2], "OBJECT: Gs1Databar\r\nTYPE: VAR:COMBI:[A]/[B]\r\nID: GS1D001GS1D002");
+        d.m_rows[0].value = "12";
+        d.m_rows[1].value = "X";
+        EXPECT_TRUE(d.OnPrint());
+        shown.push_back(d.m_rows[2].value);
+    });
+    const std::string written = Compose(2);
+    SetVariableDataDialogRunner(nullptr);
+    EXPECT_TRUE(messages.shown.empty());
+    ASSERT_NE(g->GetLinkedObject(0), nullptr);
+    ASSERT_NE(g->GetLinkedObject(1), nullptr);
+    EXPECT_EQ(g->GetLinkedObject(0)->m_strName, "A");
+    EXPECT_EQ(g->GetLinkedObject(1)->m_strName, "B");
+    const std::string tail =
+        Lines({"?A5&00,12", "?A5&01,X", "?A5&02,(01)04012345678901(10)12/X", "?14&2"});
+    ASSERT_GE(written.size(), tail.size());
+    EXPECT_EQ(written.substr(written.size() - tail.size()), tail);
+    EXPECT_EQ(shown, std::vector<std::string>{"12/X"});
 }
 
 } // namespace

@@ -3,6 +3,10 @@
 // Cancel, the hover help of the last row).
 #include "output/ui/VariableDialogs.h"
 
+#include "barcode/Gs1AiRules.h"
+#include "barcode/Gs1Databar.h"
+#include "label/Text.h"
+
 #include "tests/output/VariableDataTestSupport.h"
 
 #include <QApplication>
@@ -127,6 +131,132 @@ TEST_F(VariableDataWindow, ValuesInRecordsOutEnterAndCancel)
         expected += velk::FormatC("?A5&%02i,\r\n", i);
     expected += "?14&2\r\n";
     EXPECT_EQ(velk::test::ReadFile(folder + "/job.out"), expected);
+}
+
+// What a press of Print sends, read from the file channel since the last
+// press.
+class SentSince {
+public:
+    explicit SentSince(std::string path) : m_path(std::move(path)) {}
+    std::string Next()
+    {
+        const std::string all = velk::test::ReadFile(m_path);
+        std::string news = all.substr(std::min(m_seen, all.size()));
+        m_seen = all.size();
+        return news;
+    }
+
+private:
+    std::string m_path;
+    size_t m_seen = 0;
+};
+
+// A keyboard text typed with characters above 127: the record holds it in
+// the printer's coding (Windows-1252 to code page 850: e acute 0xE9 is 0x82,
+// the degree sign 0xB0 is 0xF8, which the special characters turn into
+// 0xA7), while the edit keeps the text as typed, so that a second Print
+// without retyping sends the same bytes.
+TEST_F(VariableDataWindow, ATypedTextStaysAsTypedBetweenRuns)
+{
+    theApp.m_printer.Model = 12;
+    auto* text = new CText(1);
+    text->m_nDataKind = DATA_VARIABLE;
+    text->m_nDataSource = SOURCE_KEYBOARD;
+    text->m_bVariable = 1;
+    text->m_nFont = 2;
+    text->m_strName = "T";
+    doc->AddObject(text);
+    CPrinterPort port;
+    ASSERT_TRUE(port.Open(FileParams()));
+    SentSince sent(folder + "/job.out");
+    CVariableDataDlg data(1, *doc, port, false, VSF_KEYBOARD, "", JobGeometry{}, JobCounters{}, false, false, false);
+    data.BuildRows();
+    CVariableDataDialog dialog(data);
+    dialog.show();
+    const QString typed = QString::fromUtf8("Caf\u00e9 5\u00b0");
+    dialog.ValueEdit(0)->setText(typed);
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        dialog.PrintButton()->click();
+        port.Flush();
+        EXPECT_EQ(sent.Next(), "?A5&00,Caf\x82 5\xa7\r\n?14&1\r\n");
+        EXPECT_EQ(dialog.ValueEdit(0)->text(), typed);
+    }
+    EXPECT_EQ(dialog.LabelNumberEdit()->text(), QStringLiteral("3"));
+    port.Close();
+}
+
+// The rows of a GS1 DataBar object: one per variable element; the typed
+// batch stays as typed, the SSCC row shows the serial the object keeps and
+// sends, which advances with each press.
+TEST_F(VariableDataWindow, DatabarRowsShowTheSsccAndKeepTheTypedBatch)
+{
+    theApp.m_printer.Model = 14;
+    auto* g = new CGs1Databar(1);
+    g->m_nType = 5;
+    for (int ai : {0, 10, 21}) {
+        AiElement e;
+        for (int row = 0; row < kAiRowCount; ++row)
+            if (AiNumberOfRow(row) == ai)
+                e.nListIndex = row;
+        e.nAI = ai;
+        e.nKind = ai == 21 ? AI_KIND_FIXED : AI_KIND_VARIABLE;
+        e.nSource = SOURCE_KEYBOARD;
+        g->m_elements.push_back(e);
+    }
+    // 17 digits 34012345000000009 and their check digit 3.
+    g->m_values = {"340123450000000093", "", "S1"};
+    g->m_specs.assign(3, "");
+    g->m_names = {"SSCC", "LOT", ""};
+    g->m_strName = "SSCCLOT";
+    g->BuildAiStrings();
+    g->m_nDataKind = g->GetDataKind();
+    g->m_nExpA = 1;
+    g->m_nElementCount = g->EncodeSymbolFile(g->m_strData.c_str()) + 1;
+    g->RenderSymbol();
+    g->SetBounds(50, 60, 0, 0);
+    // Inside the label: an object outside it would be made not printable
+    // by the undo step of an SSCC advance.
+    doc->m_nMaxX = 399;
+    doc->m_nMaxY = 319;
+    ASSERT_TRUE(g->m_rect.right <= 441 && g->m_rect.bottom <= 361);
+    doc->AddObject(g);
+    CPrinterPort port;
+    ASSERT_TRUE(port.Open(FileParams()));
+    SentSince sent(folder + "/job.out");
+    CVariableDataDlg data(2, *doc, port, false, VSF_KEYBOARD, "", JobGeometry{}, JobCounters{}, false, false, false);
+    data.BuildRows();
+    CVariableDataDialog dialog(data);
+    dialog.show();
+    EXPECT_EQ(dialog.ObjectEdit(0)->text(), QStringLiteral("Gs1Databar"));
+    EXPECT_EQ(dialog.ObjectEdit(1)->text(), QStringLiteral("Gs1Databar"));
+    EXPECT_EQ(dialog.ObjectEdit(2)->text(), QString());
+    EXPECT_EQ(dialog.DefaultEdit(0)->text(), QStringLiteral("340123450000000093"));
+    EXPECT_FALSE(dialog.ValueEdit(0)->isReadOnly());
+    EXPECT_FALSE(dialog.ValueEdit(1)->isReadOnly());
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(dialog.ValueEdit(1), &enter);
+    EXPECT_EQ(dialog.HelpEdit()->toPlainText(), QStringLiteral("OBJECT: Gs1Databar\nTYPE: VAR:KBD:\nID: SSCCLOT"));
+
+    dialog.ValueEdit(1)->setText(QStringLiteral("LOT 5"));
+    // The serial advances after each press: ...00009 + 3, ...00010 + 9,
+    // then ...00011 + 6 kept for the next.
+    const char* const serials[] = {"340123450000000093", "340123450000000109"};
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        dialog.PrintButton()->click();
+        port.Flush();
+        EXPECT_EQ(sent.Next(), velk::FormatC("?A5&00,(00)%s(10)LOT 5#(21)S1\r\n?14&2\r\n", serials[press]));
+        EXPECT_EQ(dialog.ValueEdit(0)->text(), QString::fromLatin1(serials[press]));
+        EXPECT_EQ(dialog.ValueEdit(1)->text(), QStringLiteral("LOT 5"));
+    }
+    EXPECT_EQ(g->m_values[0], "340123450000000116");
+    EXPECT_TRUE(doc->IsModified());
+    // Cancel empties the element values.
+    dialog.reject();
+    EXPECT_EQ(g->GetFieldValue(0), "");
+    EXPECT_EQ(g->GetFieldValue(1), "");
+    port.Close();
 }
 
 } // namespace
