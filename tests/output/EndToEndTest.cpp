@@ -245,6 +245,26 @@ TEST_F(EndToEnd, ASavedLabelOpenedAgainPrintsToATcpPrinter)
     EXPECT_FALSE(PrintJobGuard::JobRunning());
 }
 
+// The first lines of the job of that label on model codes 12 to 14 (new
+// models that send the media commands and the backfeed), up to the
+// resolution: the new models' "?A2&" settings, media, preprinted paper, the
+// job settings, the offset, the print-end signal and the resets.
+std::vector<std::string> NewModelJobStart()
+{
+    return {
+        "?A2&1,0", "?A2&2,0",
+        "?A2&4,0", "?A2&17,0", "?A2&5,0", "?A2&7,0", "?A2&8,0", "?A2&9,1", "?A2&10,0", "?A2&11,1", "?A2&12,7",
+        "?67&1", "?69&1",
+        "?07&100", "?51&1", "?77&35", "?27&", "?81&0", "?08&12", "?63&6",
+        "?43&1", "?44&2", "?60&2", "?76&00000000", "?68&1",
+        "?06&+10",
+        "?66&1",
+        "?83&0,0,0", "?83&0,1,0", "?83&0,2,0", "?83&0,3,0", "?83&1,0,0", "?83&1,1,0",
+        "?83&1,2,0", "?83&1,3,0", "?83&1,4,0", "?83&1,5,0", "?20&2,0", "?20&3,0",
+        "?12&1",
+    };
+}
+
 // Model code 12 is a new-protocol model; with "StileStampa" on the full
 // composer serves it. Maximum print width 408 x 2 = 816, horizontal base
 // 816 - 399 - 42 = 375; x and the box width are scaled by 0.125 x 7.52:
@@ -266,24 +286,15 @@ TEST_F(EndToEnd, ANewModelWithOldStylePrintingGetsTheFullJob)
         Print(*doc);
 
         EXPECT_TRUE(messages.shown.empty());
-        const std::vector<std::string> lines = {
-            "?A2&1,0", "?A2&2,0",
-            "?A2&4,0", "?A2&17,0", "?A2&5,0", "?A2&7,0", "?A2&8,0", "?A2&9,1", "?A2&10,0", "?A2&11,1", "?A2&12,7",
-            "?67&1", "?69&1",
-            "?07&100", "?51&1", "?77&35", "?27&", "?81&0", "?08&12", "?63&6",
-            "?43&1", "?44&2", "?60&2", "?76&00000000", "?68&1",
-            "?06&+10",
-            "?66&1",
-            "?83&0,0,0", "?83&0,1,0", "?83&0,2,0", "?83&0,3,0", "?83&1,0,0", "?83&1,1,0",
-            "?83&1,2,0", "?83&1,3,0", "?83&1,4,0", "?83&1,5,0", "?20&2,0", "?20&3,0",
-            "?12&1",
+        std::vector<std::string> lines = NewModelJobStart();
+        lines.insert(lines.end(), {
             "?22&0,300,1,1,0",
             "?52&10,485,10,2,12;LOT 42",
             "?46&447,150,50,90,3",
             "?09&2", "?10&1", "?11&2", "?13&3", "?52&11,409,50,6,90;A12",
             "?50&0",
             "?14&3",
-        };
+        });
         EXPECT_EQ(ReadFile(folder + "/Crate.out"), Join(lines) + "\r\n\r\n");
         EXPECT_EQ(StoredProfile("Printer_tmp"), before);
         EXPECT_EQ(ActiveProfile(), before);
@@ -430,17 +441,8 @@ TEST_F(EndToEnd, VariableDatabarsPrintThroughTheVariableDataWindow)
         EXPECT_TRUE(messages.shown.empty()) << (messages.shown.empty() ? "" : messages.shown[0].text);
 
         const std::string x = model == 12 ? "447" : "940";
-        const std::vector<std::string> lines = {
-            "?A2&1,0", "?A2&2,0",
-            "?A2&4,0", "?A2&17,0", "?A2&5,0", "?A2&7,0", "?A2&8,0", "?A2&9,1", "?A2&10,0", "?A2&11,1", "?A2&12,7",
-            "?67&1", "?69&1",
-            "?07&100", "?51&1", "?77&35", "?27&", "?81&0", "?08&12", "?63&6",
-            "?43&1", "?44&2", "?60&2", "?76&00000000", "?68&1",
-            "?06&+10",
-            "?66&1",
-            "?83&0,0,0", "?83&0,1,0", "?83&0,2,0", "?83&0,3,0", "?83&1,0,0", "?83&1,1,0",
-            "?83&1,2,0", "?83&1,3,0", "?83&1,4,0", "?83&1,5,0", "?20&2,0", "?20&3,0",
-            "?12&1",
+        std::vector<std::string> lines = NewModelJobStart();
+        lines.insert(lines.end(), {
             "?04&A",
             "?F0&0,2,40,41", "?F0&1,1,35", "?G3&A,0,1," + x + ",100,1,2,0,2",
             "?F0&0,2,40,41", "?F0&1,1,35", "?G3&A,1,3," + x + ",150,5,1,0,1",
@@ -455,7 +457,7 @@ TEST_F(EndToEnd, VariableDatabarsPrintThroughTheVariableDataWindow)
             "?A5&00,0401234567890",
             "?A5&01,(00)340123450000000109(10)LOT 5#(21)S1",
             "?14&2",
-        };
+        });
         EXPECT_EQ(ReadFile(folder + "/Crate.out"), Join(lines) + "\r\n\r\n");
         EXPECT_EQ(labelNumbers, (std::vector<int>{2, 3}));
         // The GTIN shows completed, the SSCC the serial sent, the batch as

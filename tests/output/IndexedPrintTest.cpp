@@ -4,22 +4,12 @@
 // answered by the test.
 #include "tests/output/VariableDataTestSupport.h"
 
-#include "barcode/Gs1AiRules.h"
-#include "barcode/Gs1Databar.h"
 #include "barcode/UccEan128.h"
 #include "output/VariableDataDlg.h"
 
 using namespace variabletest;
 
 namespace {
-
-int RowOfAi(int ai)
-{
-    for (int row = 0; row < kAiRowCount; ++row)
-        if (AiNumberOfRow(row) == ai)
-            return row;
-    return -1;
-}
 
 TEST(AiChecks, LengthsAndCheckDigits)
 {
@@ -336,36 +326,6 @@ TEST_F(IndexedComposerTest, RefusalsComeBeforeTheFirstCommand)
     EXPECT_NE(Compose(1), "");
     ASSERT_EQ(messages.shown.size(), 3u);
     EXPECT_EQ(messages.shown[2].text, kDialogNotAvailable);
-}
-
-// A GS1 DataBar object of the given type and elements (AI, kind, source,
-// value, variable spec), added to the document.
-struct DatabarElement {
-    int ai;
-    int kind;
-    int source;
-    std::string value, spec;
-};
-CGs1Databar* AddDatabar(CVelkDoc& doc, int type, const std::vector<DatabarElement>& elements)
-{
-    auto* g = new CGs1Databar(1);
-    g->m_nType = type;
-    for (const DatabarElement& d : elements) {
-        AiElement e;
-        e.nListIndex = RowOfAi(d.ai);
-        e.nAI = d.ai;
-        e.nKind = d.kind;
-        e.nSource = d.source;
-        g->m_elements.push_back(e);
-        g->m_values.push_back(d.value);
-        g->m_specs.push_back(d.spec);
-        g->m_names.push_back("");
-    }
-    g->BuildAiStrings();
-    g->m_nDataKind = g->GetDataKind();
-    g->SetBounds(60, 60, 0, 0);
-    doc.AddObject(g);
-    return g;
 }
 
 // Every model of the indexed printing takes DataBar commands: the layout

@@ -7,6 +7,8 @@
 #pragma once
 
 #include "app/VelkApp.h"
+#include "barcode/Gs1AiRules.h"
+#include "barcode/Gs1Databar.h"
 #include "label/VelkDoc.h"
 #include "output/JobComposer.h"
 #include "output/VariableData.h"
@@ -127,6 +129,46 @@ public:
     std::vector<std::string> m_given;
     std::array<CVel*, 50> m_links{};
 };
+
+// The row of the AI list that carries the AI number; -1 when none does.
+inline int RowOfAi(int ai)
+{
+    for (int row = 0; row < kAiRowCount; ++row)
+        if (AiNumberOfRow(row) == ai)
+            return row;
+    return -1;
+}
+
+// A GS1 DataBar object of the given type and elements (AI, kind, source,
+// fixed value, variable spec; no names), at (60, 60), added to the
+// document.
+struct DatabarElement {
+    int ai;
+    int kind;
+    int source;
+    std::string value, spec;
+};
+inline CGs1Databar* AddDatabar(CVelkDoc& doc, int type, const std::vector<DatabarElement>& elements)
+{
+    auto* g = new CGs1Databar(1);
+    g->m_nType = type;
+    for (const DatabarElement& d : elements) {
+        AiElement e;
+        e.nListIndex = RowOfAi(d.ai);
+        e.nAI = d.ai;
+        e.nKind = d.kind;
+        e.nSource = d.source;
+        g->m_elements.push_back(e);
+        g->m_values.push_back(d.value);
+        g->m_specs.push_back(d.spec);
+        g->m_names.push_back("");
+    }
+    g->BuildAiStrings();
+    g->m_nDataKind = g->GetDataKind();
+    g->SetBounds(60, 60, 0, 0);
+    doc.AddObject(g);
+    return g;
+}
 
 // Lines joined with CR LF after each.
 inline std::string Lines(std::initializer_list<std::string> lines)

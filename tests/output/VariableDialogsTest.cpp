@@ -3,8 +3,6 @@
 // Cancel, the hover help of the last row).
 #include "output/ui/VariableDialogs.h"
 
-#include "barcode/Gs1AiRules.h"
-#include "barcode/Gs1Databar.h"
 #include "label/Text.h"
 
 #include "tests/output/VariableDataTestSupport.h"
@@ -73,7 +71,41 @@ TEST(VariablePromptWindows, TheRibbonDiameterLiesBetween30And100)
     EXPECT_FLOAT_EQ(dialog.Diameter(), 62.25f);
 }
 
-class VariableDataWindow : public VariablePhaseTest {};
+class VariableDataWindow : public VariablePhaseTest {
+protected:
+    void TearDown() override
+    {
+        dialog.reset();
+        data.reset();
+        port.Close();
+        VariablePhaseTest::TearDown();
+    }
+    // The window, shown, over a keyboard run of the label on the file
+    // channel.
+    void OpenWindow(int copies)
+    {
+        ASSERT_TRUE(port.Open(FileParams()));
+        data = std::make_unique<CVariableDataDlg>(copies, *doc, port, false, VSF_KEYBOARD, "", JobGeometry{},
+                                                  JobCounters{}, false, false, false);
+        data->BuildRows();
+        dialog = std::make_unique<CVariableDataDialog>(*data);
+        dialog->show();
+    }
+    // What the port wrote since the last call.
+    std::string Sent()
+    {
+        port.Flush();
+        const std::string all = velk::test::ReadFile(folder + "/job.out");
+        std::string news = all.substr(std::min(seen, all.size()));
+        seen = all.size();
+        return news;
+    }
+
+    CPrinterPort port;
+    std::unique_ptr<CVariableDataDlg> data;
+    std::unique_ptr<CVariableDataDialog> dialog;
+    size_t seen = 0;
+};
 
 TEST_F(VariableDataWindow, ValuesInRecordsOutEnterAndCancel)
 {
@@ -133,24 +165,6 @@ TEST_F(VariableDataWindow, ValuesInRecordsOutEnterAndCancel)
     EXPECT_EQ(velk::test::ReadFile(folder + "/job.out"), expected);
 }
 
-// What a press of Print sends, read from the file channel since the last
-// press.
-class SentSince {
-public:
-    explicit SentSince(std::string path) : m_path(std::move(path)) {}
-    std::string Next()
-    {
-        const std::string all = velk::test::ReadFile(m_path);
-        std::string news = all.substr(std::min(m_seen, all.size()));
-        m_seen = all.size();
-        return news;
-    }
-
-private:
-    std::string m_path;
-    size_t m_seen = 0;
-};
-
 // A keyboard text typed with characters above 127: the record holds it in
 // the printer's coding (Windows-1252 to code page 850: e acute 0xE9 is 0x82,
 // the degree sign 0xB0 is 0xF8, which the special characters turn into
@@ -166,24 +180,16 @@ TEST_F(VariableDataWindow, ATypedTextStaysAsTypedBetweenRuns)
     text->m_nFont = 2;
     text->m_strName = "T";
     doc->AddObject(text);
-    CPrinterPort port;
-    ASSERT_TRUE(port.Open(FileParams()));
-    SentSince sent(folder + "/job.out");
-    CVariableDataDlg data(1, *doc, port, false, VSF_KEYBOARD, "", JobGeometry{}, JobCounters{}, false, false, false);
-    data.BuildRows();
-    CVariableDataDialog dialog(data);
-    dialog.show();
+    OpenWindow(1);
     const QString typed = QString::fromUtf8("Caf\u00e9 5\u00b0");
-    dialog.ValueEdit(0)->setText(typed);
+    dialog->ValueEdit(0)->setText(typed);
     for (int press = 0; press < 2; ++press) {
         SCOPED_TRACE(press);
-        dialog.PrintButton()->click();
-        port.Flush();
-        EXPECT_EQ(sent.Next(), "?A5&00,Caf\x82 5\xa7\r\n?14&1\r\n");
-        EXPECT_EQ(dialog.ValueEdit(0)->text(), typed);
+        dialog->PrintButton()->click();
+        EXPECT_EQ(Sent(), "?A5&00,Caf\x82 5\xa7\r\n?14&1\r\n");
+        EXPECT_EQ(dialog->ValueEdit(0)->text(), typed);
     }
-    EXPECT_EQ(dialog.LabelNumberEdit()->text(), QStringLiteral("3"));
-    port.Close();
+    EXPECT_EQ(dialog->LabelNumberEdit()->text(), QStringLiteral("3"));
 }
 
 // The rows of a GS1 DataBar object: one per variable element; the typed
@@ -192,25 +198,13 @@ TEST_F(VariableDataWindow, ATypedTextStaysAsTypedBetweenRuns)
 TEST_F(VariableDataWindow, DatabarRowsShowTheSsccAndKeepTheTypedBatch)
 {
     theApp.m_printer.Model = 14;
-    auto* g = new CGs1Databar(1);
-    g->m_nType = 5;
-    for (int ai : {0, 10, 21}) {
-        AiElement e;
-        for (int row = 0; row < kAiRowCount; ++row)
-            if (AiNumberOfRow(row) == ai)
-                e.nListIndex = row;
-        e.nAI = ai;
-        e.nKind = ai == 21 ? AI_KIND_FIXED : AI_KIND_VARIABLE;
-        e.nSource = SOURCE_KEYBOARD;
-        g->m_elements.push_back(e);
-    }
     // 17 digits 34012345000000009 and their check digit 3.
-    g->m_values = {"340123450000000093", "", "S1"};
-    g->m_specs.assign(3, "");
+    CGs1Databar* g = AddDatabar(*doc, 5,
+                                {{0, AI_KIND_VARIABLE, SOURCE_KEYBOARD, "340123450000000093", ""},
+                                 {10, AI_KIND_VARIABLE, SOURCE_KEYBOARD, "", ""},
+                                 {21, AI_KIND_FIXED, 0, "S1", ""}});
     g->m_names = {"SSCC", "LOT", ""};
     g->m_strName = "SSCCLOT";
-    g->BuildAiStrings();
-    g->m_nDataKind = g->GetDataKind();
     g->m_nExpA = 1;
     g->m_nElementCount = g->EncodeSymbolFile(g->m_strData.c_str()) + 1;
     g->RenderSymbol();
@@ -220,43 +214,35 @@ TEST_F(VariableDataWindow, DatabarRowsShowTheSsccAndKeepTheTypedBatch)
     doc->m_nMaxX = 399;
     doc->m_nMaxY = 319;
     ASSERT_TRUE(g->m_rect.right <= 441 && g->m_rect.bottom <= 361);
-    doc->AddObject(g);
-    CPrinterPort port;
-    ASSERT_TRUE(port.Open(FileParams()));
-    SentSince sent(folder + "/job.out");
-    CVariableDataDlg data(2, *doc, port, false, VSF_KEYBOARD, "", JobGeometry{}, JobCounters{}, false, false, false);
-    data.BuildRows();
-    CVariableDataDialog dialog(data);
-    dialog.show();
-    EXPECT_EQ(dialog.ObjectEdit(0)->text(), QStringLiteral("Gs1Databar"));
-    EXPECT_EQ(dialog.ObjectEdit(1)->text(), QStringLiteral("Gs1Databar"));
-    EXPECT_EQ(dialog.ObjectEdit(2)->text(), QString());
-    EXPECT_EQ(dialog.DefaultEdit(0)->text(), QStringLiteral("340123450000000093"));
-    EXPECT_FALSE(dialog.ValueEdit(0)->isReadOnly());
-    EXPECT_FALSE(dialog.ValueEdit(1)->isReadOnly());
+    OpenWindow(2);
+    CVariableDataDialog& window = *dialog;
+    EXPECT_EQ(window.ObjectEdit(0)->text(), QStringLiteral("Gs1Databar"));
+    EXPECT_EQ(window.ObjectEdit(1)->text(), QStringLiteral("Gs1Databar"));
+    EXPECT_EQ(window.ObjectEdit(2)->text(), QString());
+    EXPECT_EQ(window.DefaultEdit(0)->text(), QStringLiteral("340123450000000093"));
+    EXPECT_FALSE(window.ValueEdit(0)->isReadOnly());
+    EXPECT_FALSE(window.ValueEdit(1)->isReadOnly());
     QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(dialog.ValueEdit(1), &enter);
-    EXPECT_EQ(dialog.HelpEdit()->toPlainText(), QStringLiteral("OBJECT: Gs1Databar\nTYPE: VAR:KBD:\nID: SSCCLOT"));
+    QApplication::sendEvent(window.ValueEdit(1), &enter);
+    EXPECT_EQ(window.HelpEdit()->toPlainText(), QStringLiteral("OBJECT: Gs1Databar\nTYPE: VAR:KBD:\nID: SSCCLOT"));
 
-    dialog.ValueEdit(1)->setText(QStringLiteral("LOT 5"));
+    window.ValueEdit(1)->setText(QStringLiteral("LOT 5"));
     // The serial advances after each press: ...00009 + 3, ...00010 + 9,
     // then ...00011 + 6 kept for the next.
     const char* const serials[] = {"340123450000000093", "340123450000000109"};
     for (int press = 0; press < 2; ++press) {
         SCOPED_TRACE(press);
-        dialog.PrintButton()->click();
-        port.Flush();
-        EXPECT_EQ(sent.Next(), velk::FormatC("?A5&00,(00)%s(10)LOT 5#(21)S1\r\n?14&2\r\n", serials[press]));
-        EXPECT_EQ(dialog.ValueEdit(0)->text(), QString::fromLatin1(serials[press]));
-        EXPECT_EQ(dialog.ValueEdit(1)->text(), QStringLiteral("LOT 5"));
+        window.PrintButton()->click();
+        EXPECT_EQ(Sent(), velk::FormatC("?A5&00,(00)%s(10)LOT 5#(21)S1\r\n?14&2\r\n", serials[press]));
+        EXPECT_EQ(window.ValueEdit(0)->text(), QString::fromLatin1(serials[press]));
+        EXPECT_EQ(window.ValueEdit(1)->text(), QStringLiteral("LOT 5"));
     }
     EXPECT_EQ(g->m_values[0], "340123450000000116");
     EXPECT_TRUE(doc->IsModified());
     // Cancel empties the element values.
-    dialog.reject();
+    window.reject();
     EXPECT_EQ(g->GetFieldValue(0), "");
     EXPECT_EQ(g->GetFieldValue(1), "");
-    port.Close();
 }
 
 } // namespace
