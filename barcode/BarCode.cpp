@@ -117,56 +117,30 @@ int CBarCode::GetType() { return TYPE_BARCODE; }
 
 void CBarCode::Serialize(Archive& ar)
 {
-    if (ar.IsStoring()) {
-        ar.WriteWordOf(m_nSymbology);
-        ar.WriteWordOf(m_nWide);
-        ar.WriteWordOf(m_nNarrow);
-        ar.WriteWordOf(m_nExp);
-        ar.WriteWordOf(m_nOrientation);
-        ar.WriteWordOf(m_bReadable);
-        ar.WriteString(m_strData);
-        ar.WriteWordOf(m_nHeight);
-        ar.WriteWordOf(m_bSpecSet);
-        ar.WriteWordOf(m_rect.left);
-        ar.WriteWordOf(m_rect.top);
-        ar.WriteWordOf(m_rect.right);
-        ar.WriteWordOf(m_rect.bottom);
-        ar.WriteString(m_strSpec);
-        ar.WriteWordOf(m_nFieldNo);
-        ar.WriteString(m_strName);
-        ar.WriteWordOf(m_nDataKind);
-        ar.WriteWordOf(m_bNotPrintable);
-        SerializeCounterSettings(ar);
-    } else {
-        const int version = theApp.m_nLoadVersion;
-        const bool oldest = version == kLoadVersionOld || version == kLoadVersionNone;
-        if (oldest)
-            SetIndexDefaults(1);
-        ar.Word(m_nSymbology);
-        ar.Word(m_nWide);
-        ar.Word(m_nNarrow);
-        ar.Word(m_nExp);
-        ar.Word(m_nOrientation);
-        ar.Word(m_bReadable);
-        ar.String(m_strData);
-        ar.Word(m_nHeight);
-        ar.Word(m_bSpecSet);
-        ar.Word(m_rect.left);
-        ar.Word(m_rect.top);
-        ar.Word(m_rect.right);
-        ar.Word(m_rect.bottom);
-        ar.String(m_strSpec);
-        if (oldest && !m_strSpec.empty()) {
+    const int version = theApp.m_nLoadVersion;
+    const bool oldest = ar.IsLoading() && (version == kLoadVersionOld || version == kLoadVersionNone);
+    if (oldest)
+        SetIndexDefaults(1);
+    ar.Word(m_nSymbology);
+    ar.Word(m_nWide);
+    ar.Word(m_nNarrow);
+    ar.Word(m_nExp);
+    ar.Word(m_nOrientation);
+    ar.Word(m_bReadable);
+    ar.String(m_strData);
+    ArchiveSpecFields(ar, m_nHeight, m_bSpecSet, m_rect, m_strSpec, m_nFieldNo);
+    if (oldest) {
+        // The two oldest generations end here; a specification made the
+        // barcode variable.
+        if (!m_strSpec.empty()) {
             m_nDataKind = DATA_VARIABLE;
             m_nSource = m_strSpec == "from keyboard" ? SOURCE_KEYBOARD : SOURCE_DATABASE;
         }
-        ar.Word(m_nFieldNo);
-        if (!oldest) {
-            ar.String(m_strName);
-            ar.Word(m_nDataKind);
-            ar.Word(m_bNotPrintable);
-            SerializeCounterSettings(ar);
-        }
+    } else {
+        ArchiveNameFields(ar, m_strName, m_nDataKind, m_bNotPrintable);
+        SerializeCounterSettings(ar);
+    }
+    if (ar.IsLoading()) {
         CheckRecord();
         SetHandleMaskByOrientation();
     }

@@ -5,10 +5,31 @@
 #include "barcode/BarCode.h"
 #include "label/SoftwareCounter.h"
 #include "label/Vel.h"
+#include "platform/Archive.h"
 #include "platform/CFormat.h"
 
 #include <algorithm>
 #include <climits>
+
+void ArchiveSpecFields(velk::Archive& ar, int& height, int& specSet, velk::Rect& rect, std::string& spec,
+                       int& fieldNo)
+{
+    ar.Word(height);
+    ar.Word(specSet);
+    ar.Word(rect.left);
+    ar.Word(rect.top);
+    ar.Word(rect.right);
+    ar.Word(rect.bottom);
+    ar.String(spec);
+    ar.Word(fieldNo);
+}
+
+void ArchiveNameFields(velk::Archive& ar, std::string& name, int& dataKind, int& notPrintable)
+{
+    ar.String(name);
+    ar.Word(dataKind);
+    ar.Word(notPrintable);
+}
 
 void AppendBarcodeDataLine(std::string& file, int dataKind, const std::string& name, const std::string& data)
 {

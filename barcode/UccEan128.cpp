@@ -72,43 +72,17 @@ int CUccEan128::GetType() { return TYPE_UCC_EAN128; }
 
 void CUccEan128::Serialize(Archive& ar)
 {
+    ar.Word(m_nExp);
+    ar.Word(m_nOrientation);
+    ar.Word(m_bReadable);
+    ar.String(m_strData);
+    ArchiveSpecFields(ar, m_nHeight, m_bSpecSet, m_rect, m_strSpec, m_nFieldNo);
+    ArchiveNameFields(ar, m_strName, m_nDataKind, m_bNotPrintable);
+    SerializeCounterSettings(ar);
+    ar.String(m_strReadable);
     if (ar.IsStoring()) {
-        ar.WriteWordOf(m_nExp);
-        ar.WriteWordOf(m_nOrientation);
-        ar.WriteWordOf(m_bReadable);
-        ar.WriteString(m_strData);
-        ar.WriteWordOf(m_nHeight);
-        ar.WriteWordOf(m_bSpecSet);
-        ar.WriteWordOf(m_rect.left);
-        ar.WriteWordOf(m_rect.top);
-        ar.WriteWordOf(m_rect.right);
-        ar.WriteWordOf(m_rect.bottom);
-        ar.WriteString(m_strSpec);
-        ar.WriteWordOf(m_nFieldNo);
-        ar.WriteString(m_strName);
-        ar.WriteWordOf(m_nDataKind);
-        ar.WriteWordOf(m_bNotPrintable);
-        SerializeCounterSettings(ar);
-        ar.WriteString(m_strReadable);
         StoreElements(ar, theApp.m_nSaveVersion >= 400);
     } else {
-        ar.Word(m_nExp);
-        ar.Word(m_nOrientation);
-        ar.Word(m_bReadable);
-        ar.String(m_strData);
-        ar.Word(m_nHeight);
-        ar.Word(m_bSpecSet);
-        ar.Word(m_rect.left);
-        ar.Word(m_rect.top);
-        ar.Word(m_rect.right);
-        ar.Word(m_rect.bottom);
-        ar.String(m_strSpec);
-        ar.Word(m_nFieldNo);
-        ar.String(m_strName);
-        ar.Word(m_nDataKind);
-        ar.Word(m_bNotPrintable);
-        SerializeCounterSettings(ar);
-        ar.String(m_strReadable);
         LoadElements(ar, theApp.m_nLoadVersion >= 400);
         CheckRecord();
         SetHandleMaskByOrientation();
