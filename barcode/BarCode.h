@@ -197,10 +197,6 @@ private:
     // Refuses a record the object cannot draw or print.
     void CheckRecord() const;
     void SetHandleMaskByOrientation();
-    // The position of the symbol in printer dots (before model scaling).
-    void PrinterPosition(int xOffset, int yOffset, int labelRight, int labelRightAlt, int labelBottom,
-                         int rotation, int altOrigin, int& x, int& y) const;
-    int RotationCode(int rotation) const;
     void WriteModuleParameters(CPrinterPort& port);
     void WriteSsccText(CPrinterPort& port, int& fieldNo, int xOffset, int yOffset, int textAlign,
                        int labelRight, int labelRightAlt, int labelBottom, int rotation, int altOrigin,

@@ -2,6 +2,8 @@
 
 #include "label/Units.h"
 
+#include "app/PrinterModels.h"
+
 #include "barcode/BarCode.h"
 #include "label/SoftwareCounter.h"
 #include "label/Vel.h"
@@ -41,6 +43,19 @@ void AppendBarcodeDataLine(std::string& file, int dataKind, const std::string& n
     file += "\"" + data + "\",";
     file += velk::FormatC("%03i", static_cast<int>(std::min<size_t>(data.size(), INT_MAX)));
     file += "\r\n";
+}
+
+void SetDescriptionPlace(BarcodeDescription& d, const velk::Rect& r, int orientation, int xOffset, int yOffset,
+                         int labelRight, int labelRightAlt, int labelBottom, int rotation, int altOrigin)
+{
+    const velk::Point p =
+        velk::ObjectPrinterPosition(r, xOffset, yOffset, labelRight, labelRightAlt, labelBottom, rotation, altOrigin);
+    d.x = p.x;
+    d.y = p.y;
+    d.width = r.right - r.left;
+    d.height = r.bottom - r.top;
+    d.vertical = orientation == 1 || orientation == 3;
+    d.rotationCode = BarcodeRotationCode(orientation, rotation);
 }
 
 void AppendBarcodeDescriptionLine(std::string& file, const BarcodeDescription& d, float dotsPerMmX,

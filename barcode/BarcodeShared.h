@@ -38,6 +38,12 @@ struct BarcodeDescription {
     int rotationCode = 0;
     int readable = 0;
 };
+// The fields of a description that come from the symbol's place: the
+// printer position of its rectangle (velk::ObjectPrinterPosition), its
+// extent, whether the bar height runs along x (orientations 1 and 3) and the
+// rotation code.
+void SetDescriptionPlace(BarcodeDescription& d, const velk::Rect& r, int orientation, int xOffset, int yOffset,
+                         int labelRight, int labelRightAlt, int labelBottom, int rotation, int altOrigin);
 // The label description line: "4," (kinds 0, 1) or "5," (2), the
 // symbology, for kind 2 the field number and specification, the data, the
 // corners and the bar height in millimetres, Exp., wide, narrow, the

@@ -487,24 +487,18 @@ void CUccEan128::ExportDescriptionLine(std::string& file, int xOffset, int yOffs
                                        int labelRightAlt, int labelBottom, int rotation, float dotsPerMmX,
                                        float dotsPerMmY, int altOrigin)
 {
-    int x, y;
-    PrinterPosition(xOffset, yOffset, labelRight, labelRightAlt, labelBottom, rotation, altOrigin, x, y);
     BarcodeDescription d;
+    SetDescriptionPlace(d, m_rect, m_nOrientation, xOffset, yOffset, labelRight, labelRightAlt, labelBottom, rotation,
+                        altOrigin);
     d.dataKind = GetDataKind();
     d.symbology = 15;
     d.fieldNo = m_nFieldNo;
     d.spec = m_strSpec;
     d.data = m_strData;
-    d.x = x;
-    d.y = y;
-    d.width = m_rect.right - m_rect.left;
-    d.height = m_rect.bottom - m_rect.top;
     d.barHeight = m_nHeight;
-    d.vertical = IsVertical(m_nOrientation);
     d.exp = m_nExp;
     d.wide = 2;
     d.narrow = 1;
-    d.rotationCode = RotationCode(rotation);
     d.readable = m_bReadable;
     AppendBarcodeDescriptionLine(file, d, dotsPerMmX, dotsPerMmY);
 }

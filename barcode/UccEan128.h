@@ -180,9 +180,6 @@ private:
     void SetIndexDefaults(int index);
     void CheckRecord() const;
     void SetHandleMaskByOrientation();
-    void PrinterPosition(int xOffset, int yOffset, int labelRight, int labelRightAlt, int labelBottom,
-                         int rotation, int altOrigin, int& x, int& y) const;
-    int RotationCode(int rotation) const;
     // The text step for the current symbol length and readable text.
     int TextStep();
 };
