@@ -98,7 +98,7 @@ void CBarCode::SetIndexDefaults(int index)
     m_nFieldNo = 0;
     ResetCounterSettings();
     m_strSpec.clear();
-    m_linked.fill(nullptr);
+    m_linked.Clear();
     m_strFieldValue.clear();
 }
 
@@ -354,22 +354,14 @@ bool CBarCode::GetVariableInfo(std::string& spec, int& fieldId, std::string& dat
     return true;
 }
 
-bool CBarCode::IsKeyboardVariable() { return m_nDataKind == DATA_VARIABLE && m_nSource == SOURCE_KEYBOARD; }
-bool CBarCode::IsFileVariable() { return m_nDataKind == DATA_VARIABLE && m_nSource == SOURCE_DATABASE; }
-bool CBarCode::IsCombinedVariable() { return m_nDataKind == DATA_VARIABLE && m_nSource == SOURCE_COMBINED; }
-bool CBarCode::IsSerialVariable() { return m_nDataKind == DATA_VARIABLE && m_nSource == SOURCE_SERIAL; }
+bool CBarCode::IsKeyboardVariable() { return IsVariableFrom(m_nDataKind, m_nSource, SOURCE_KEYBOARD); }
+bool CBarCode::IsFileVariable() { return IsVariableFrom(m_nDataKind, m_nSource, SOURCE_DATABASE); }
+bool CBarCode::IsCombinedVariable() { return IsVariableFrom(m_nDataKind, m_nSource, SOURCE_COMBINED); }
+bool CBarCode::IsSerialVariable() { return IsVariableFrom(m_nDataKind, m_nSource, SOURCE_SERIAL); }
 int CBarCode::GetVariableSource() { return m_nSource; }
 
-void CBarCode::SetLinkedObject(int place, CVel* object)
-{
-    if (place >= 0 && place < kLinkedPlaces)
-        m_linked[static_cast<size_t>(place)] = object;
-}
-
-CVel* CBarCode::GetLinkedObject(int place)
-{
-    return place >= 0 && place < kLinkedPlaces ? m_linked[static_cast<size_t>(place)] : nullptr;
-}
+void CBarCode::SetLinkedObject(int place, CVel* object) { m_linked.Set(place, object); }
+CVel* CBarCode::GetLinkedObject(int place) { return m_linked.Get(place); }
 
 std::string CBarCode::GetFieldValue(int) { return m_strFieldValue; }
 void CBarCode::SetFieldValue(int, const std::string& value) { m_strFieldValue = value; }

@@ -271,16 +271,8 @@ bool CUccEan128::IsFileVariable() { return AnyVariableFrom(m_elements, SOURCE_DA
 bool CUccEan128::IsCombinedVariable() { return AnyVariableFrom(m_elements, SOURCE_COMBINED); }
 bool CUccEan128::IsSerialVariable() { return AnyVariableFrom(m_elements, SOURCE_SERIAL); }
 
-void CUccEan128::SetLinkedObject(int place, CVel* object)
-{
-    if (place >= 0 && place < kLinkedPlaces)
-        m_linked[static_cast<size_t>(place)] = object;
-}
-
-CVel* CUccEan128::GetLinkedObject(int place)
-{
-    return place >= 0 && place < kLinkedPlaces ? m_linked[static_cast<size_t>(place)] : nullptr;
-}
+void CUccEan128::SetLinkedObject(int place, CVel* object) { m_linked.Set(place, object); }
+CVel* CUccEan128::GetLinkedObject(int place) { return m_linked.Get(place); }
 
 std::string CUccEan128::GetFieldValue(int n)
 {
