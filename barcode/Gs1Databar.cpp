@@ -24,18 +24,13 @@ bool IsVertical(int orientation) { return orientation == 1 || orientation == 3; 
 
 CGs1Databar::CGs1Databar() { m_nHandleMask = 0; }
 
-CGs1Databar::CGs1Databar(int index) : CUccEan128(index) { SetDatabarDefaults(index); }
+CGs1Databar::CGs1Databar(int index) : CUccEan128(index) { SetDatabarDefaults(); }
 
 CGs1Databar::~CGs1Databar() = default;
 
-void CGs1Databar::SetDatabarDefaults(int index)
+void CGs1Databar::SetDatabarDefaults()
 {
-    m_nIndex = index;
-    m_bSelected = 0;
     m_nHandleMask = 0;
-    m_nDataKind = DATA_FIXED;
-    m_bNotPrintable = 0;
-    m_strName.clear();
     m_nType = 0;
     m_nExpA = m_nExpB = 2;
     m_nOrientation = 0;
