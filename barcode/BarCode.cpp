@@ -128,7 +128,7 @@ void CBarCode::Serialize(Archive& ar)
     ar.Word(m_nOrientation);
     ar.Word(m_bReadable);
     ar.String(m_strData);
-    ArchiveSpecFields(ar, m_nHeight, m_bSpecSet, m_rect, m_strSpec, m_nFieldNo);
+    ArchiveSymbolFields(ar, m_nHeight, m_bSpecSet, m_rect, m_strSpec, m_nFieldNo);
     if (oldest) {
         // The two oldest generations end here; a specification made the
         // barcode variable.

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <climits>
 
-void ArchiveSpecFields(velk::Archive& ar, int& height, int& specSet, velk::Rect& rect, std::string& spec,
+void ArchiveSymbolFields(velk::Archive& ar, int& height, int& specSet, velk::Rect& rect, std::string& spec,
                        int& fieldNo)
 {
     ar.Word(height);

@@ -18,7 +18,7 @@ class Archive;
 // (words, the specification a string); then the name (a string), the data
 // kind and the not-printable flag (words). The counter settings follow the
 // second.
-void ArchiveSpecFields(velk::Archive& archive, int& height, int& specSet, velk::Rect& rect, std::string& spec,
+void ArchiveSymbolFields(velk::Archive& archive, int& height, int& specSet, velk::Rect& rect, std::string& spec,
                        int& fieldNo);
 void ArchiveNameFields(velk::Archive& archive, std::string& name, int& dataKind, int& notPrintable);
 

@@ -62,7 +62,7 @@ void CGs1Databar::Serialize(Archive& ar)
     ar.Word(m_bReadable);
     ar.String(m_strData);
     ar.String(m_strReserved);
-    ArchiveSpecFields(ar, m_nHeight, m_bSpecSet, m_rect, m_strSpec, m_nFieldNo);
+    ArchiveSymbolFields(ar, m_nHeight, m_bSpecSet, m_rect, m_strSpec, m_nFieldNo);
     ArchiveNameFields(ar, m_strName, m_nDataKind, m_bNotPrintable);
     SerializeCounterSettings(ar);
     ar.Word(m_nSymbolWidth);

@@ -76,7 +76,7 @@ void CUccEan128::Serialize(Archive& ar)
     ar.Word(m_nOrientation);
     ar.Word(m_bReadable);
     ar.String(m_strData);
-    ArchiveSpecFields(ar, m_nHeight, m_bSpecSet, m_rect, m_strSpec, m_nFieldNo);
+    ArchiveSymbolFields(ar, m_nHeight, m_bSpecSet, m_rect, m_strSpec, m_nFieldNo);
     ArchiveNameFields(ar, m_strName, m_nDataKind, m_bNotPrintable);
     SerializeCounterSettings(ar);
     ar.String(m_strReadable);
