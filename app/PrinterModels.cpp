@@ -31,6 +31,23 @@ bool HasShortCounterDefinition(int code)
     return code == 3 || code == 4 || code == 8 || code == 9 || code == 19 || code == 21;
 }
 
+bool HasMediaCommands(int code)
+{
+    return (code >= 1 && code <= 4) || code == 8 || code == 9 || (code >= 12 && code <= 14) ||
+           (code >= 18 && code <= 23) || code == 30 || code == 31;
+}
+
+bool HasBackfeed(int code)
+{
+    return (code >= 5 && code <= 7) || (code >= 10 && code <= 14) || (code >= 18 && code <= 23) || code == 30 ||
+           code == 31;
+}
+
+bool NeedsEndMarkByModel(int code)
+{
+    return (code >= 5 && code <= 7) || code == 10 || code == 11 || (code >= 15 && code <= 17);
+}
+
 bool HasDatabarCommands(int code) { return code >= 12 && code <= 31 && code != 15; }
 
 bool ModelScalesX(int code) { return code == 11 || code == 12 || code == 13 || code == 18; }

@@ -44,6 +44,16 @@ bool IsWeblaneRibbonSaverModel(int modelCode);
 // minimum: codes 3, 4, 8, 9, 19 and 21.
 bool HasShortCounterDefinition(int modelCode);
 
+// The models that take the media commands (media type, preprinted paper,
+// the label-taken sensor): codes 1 to 4, 8, 9, 12 to 14, 18 to 23, 30, 31.
+bool HasMediaCommands(int modelCode);
+// The models that take the backfeed command (?63): codes 5 to 7, 10 to 14,
+// 18 to 23, 30 and 31.
+bool HasBackfeed(int modelCode);
+// The models that need the one-dot end mark at the label's end whatever the
+// media: codes 5 to 7, 10, 11 and 15 to 17.
+bool NeedsEndMarkByModel(int modelCode);
+
 // The models that take the GS1 DataBar commands: every code of 1..31 but 1
 // to 11 and 15.
 bool HasDatabarCommands(int modelCode);

@@ -98,7 +98,7 @@ void CBarCode::SetIndexDefaults(int index)
     m_nFieldNo = 0;
     ResetCounterSettings();
     m_strSpec.clear();
-    m_linked.fill(nullptr);
+    m_linked.Clear();
     m_strFieldValue.clear();
 }
 
@@ -117,56 +117,30 @@ int CBarCode::GetType() { return TYPE_BARCODE; }
 
 void CBarCode::Serialize(Archive& ar)
 {
-    if (ar.IsStoring()) {
-        ar.WriteWordOf(m_nSymbology);
-        ar.WriteWordOf(m_nWide);
-        ar.WriteWordOf(m_nNarrow);
-        ar.WriteWordOf(m_nExp);
-        ar.WriteWordOf(m_nOrientation);
-        ar.WriteWordOf(m_bReadable);
-        ar.WriteString(m_strData);
-        ar.WriteWordOf(m_nHeight);
-        ar.WriteWordOf(m_bSpecSet);
-        ar.WriteWordOf(m_rect.left);
-        ar.WriteWordOf(m_rect.top);
-        ar.WriteWordOf(m_rect.right);
-        ar.WriteWordOf(m_rect.bottom);
-        ar.WriteString(m_strSpec);
-        ar.WriteWordOf(m_nFieldNo);
-        ar.WriteString(m_strName);
-        ar.WriteWordOf(m_nDataKind);
-        ar.WriteWordOf(m_bNotPrintable);
-        SerializeCounterSettings(ar);
-    } else {
-        const int version = theApp.m_nLoadVersion;
-        const bool oldest = version == kLoadVersionOld || version == kLoadVersionNone;
-        if (oldest)
-            SetIndexDefaults(1);
-        ar.Word(m_nSymbology);
-        ar.Word(m_nWide);
-        ar.Word(m_nNarrow);
-        ar.Word(m_nExp);
-        ar.Word(m_nOrientation);
-        ar.Word(m_bReadable);
-        ar.String(m_strData);
-        ar.Word(m_nHeight);
-        ar.Word(m_bSpecSet);
-        ar.Word(m_rect.left);
-        ar.Word(m_rect.top);
-        ar.Word(m_rect.right);
-        ar.Word(m_rect.bottom);
-        ar.String(m_strSpec);
-        if (oldest && !m_strSpec.empty()) {
+    const int version = theApp.m_nLoadVersion;
+    const bool oldest = ar.IsLoading() && (version == kLoadVersionOld || version == kLoadVersionNone);
+    if (oldest)
+        SetIndexDefaults(1);
+    ar.Word(m_nSymbology);
+    ar.Word(m_nWide);
+    ar.Word(m_nNarrow);
+    ar.Word(m_nExp);
+    ar.Word(m_nOrientation);
+    ar.Word(m_bReadable);
+    ar.String(m_strData);
+    ArchiveSymbolFields(ar, m_nHeight, m_bSpecSet, m_rect, m_strSpec, m_nFieldNo);
+    if (oldest) {
+        // The two oldest generations end here; a specification made the
+        // barcode variable.
+        if (!m_strSpec.empty()) {
             m_nDataKind = DATA_VARIABLE;
             m_nSource = m_strSpec == "from keyboard" ? SOURCE_KEYBOARD : SOURCE_DATABASE;
         }
-        ar.Word(m_nFieldNo);
-        if (!oldest) {
-            ar.String(m_strName);
-            ar.Word(m_nDataKind);
-            ar.Word(m_bNotPrintable);
-            SerializeCounterSettings(ar);
-        }
+    } else {
+        ArchiveNameFields(ar, m_strName, m_nDataKind, m_bNotPrintable);
+        SerializeCounterSettings(ar);
+    }
+    if (ar.IsLoading()) {
         CheckRecord();
         SetHandleMaskByOrientation();
     }
@@ -380,22 +354,14 @@ bool CBarCode::GetVariableInfo(std::string& spec, int& fieldId, std::string& dat
     return true;
 }
 
-bool CBarCode::IsKeyboardVariable() { return m_nDataKind == DATA_VARIABLE && m_nSource == SOURCE_KEYBOARD; }
-bool CBarCode::IsFileVariable() { return m_nDataKind == DATA_VARIABLE && m_nSource == SOURCE_DATABASE; }
-bool CBarCode::IsCombinedVariable() { return m_nDataKind == DATA_VARIABLE && m_nSource == SOURCE_COMBINED; }
-bool CBarCode::IsSerialVariable() { return m_nDataKind == DATA_VARIABLE && m_nSource == SOURCE_SERIAL; }
+bool CBarCode::IsKeyboardVariable() { return IsVariableFrom(m_nDataKind, m_nSource, SOURCE_KEYBOARD); }
+bool CBarCode::IsFileVariable() { return IsVariableFrom(m_nDataKind, m_nSource, SOURCE_DATABASE); }
+bool CBarCode::IsCombinedVariable() { return IsVariableFrom(m_nDataKind, m_nSource, SOURCE_COMBINED); }
+bool CBarCode::IsSerialVariable() { return IsVariableFrom(m_nDataKind, m_nSource, SOURCE_SERIAL); }
 int CBarCode::GetVariableSource() { return m_nSource; }
 
-void CBarCode::SetLinkedObject(int place, CVel* object)
-{
-    if (place >= 0 && place < kLinkedPlaces)
-        m_linked[static_cast<size_t>(place)] = object;
-}
-
-CVel* CBarCode::GetLinkedObject(int place)
-{
-    return place >= 0 && place < kLinkedPlaces ? m_linked[static_cast<size_t>(place)] : nullptr;
-}
+void CBarCode::SetLinkedObject(int place, CVel* object) { m_linked.Set(place, object); }
+CVel* CBarCode::GetLinkedObject(int place) { return m_linked.Get(place); }
 
 std::string CBarCode::GetFieldValue(int) { return m_strFieldValue; }
 void CBarCode::SetFieldValue(int, const std::string& value) { m_strFieldValue = value; }
@@ -554,24 +520,18 @@ void CBarCode::ExportDescriptionLine(std::string& file, int xOffset, int yOffset
                                      int labelRightAlt, int labelBottom, int rotation, float dotsPerMmX,
                                      float dotsPerMmY, int altOrigin)
 {
-    int x, y;
-    PrinterPosition(xOffset, yOffset, labelRight, labelRightAlt, labelBottom, rotation, altOrigin, x, y);
     BarcodeDescription d;
+    SetDescriptionPlace(d, m_rect, m_nOrientation, xOffset, yOffset, labelRight, labelRightAlt, labelBottom, rotation,
+                        altOrigin);
     d.dataKind = m_nDataKind;
     d.symbology = m_nSymbology;
     d.fieldNo = m_nFieldNo;
     d.spec = m_strSpec;
     d.data = m_strData;
-    d.x = x;
-    d.y = y;
-    d.width = m_rect.right - m_rect.left;
-    d.height = m_rect.bottom - m_rect.top;
     d.barHeight = m_nHeight;
-    d.vertical = IsVertical(m_nOrientation);
     d.exp = m_nExp;
     d.wide = m_nWide;
     d.narrow = m_nNarrow;
-    d.rotationCode = RotationCode(rotation);
     d.readable = m_bReadable;
     AppendBarcodeDescriptionLine(file, d, dotsPerMmX, dotsPerMmY);
 }

@@ -20,6 +20,7 @@
 #pragma once
 
 #include "barcode/BarcodeCounterSettings.h"
+#include "label/LinkedPlaces.h"
 #include "label/Vel.h"
 #include "raster/RasterImage.h"
 
@@ -54,7 +55,6 @@ struct BarCodeDialogValues : BarcodeCounterDialogFields {
 
 class CBarCode : public CVel, public BarcodeCounterSettings {
 public:
-    static constexpr int kLinkedPlaces = 50;
 
     // For loading: the defaults of the index constructor, index 0.
     CBarCode();
@@ -183,7 +183,7 @@ public:
     int m_bSpecSet = 0;
     int m_nFieldNo = 0;
     std::string m_strSpec;
-    std::array<CVel*, kLinkedPlaces> m_linked{};
+    LinkedPlaces m_linked;
     std::string m_strFieldValue;
     // Bar and space widths of the last encoding (bars at even indexes); as
     // long as the symbol needs.
@@ -197,10 +197,6 @@ private:
     // Refuses a record the object cannot draw or print.
     void CheckRecord() const;
     void SetHandleMaskByOrientation();
-    // The position of the symbol in printer dots (before model scaling).
-    void PrinterPosition(int xOffset, int yOffset, int labelRight, int labelRightAlt, int labelBottom,
-                         int rotation, int altOrigin, int& x, int& y) const;
-    int RotationCode(int rotation) const;
     void WriteModuleParameters(CPrinterPort& port);
     void WriteSsccText(CPrinterPort& port, int& fieldNo, int xOffset, int yOffset, int textAlign,
                        int labelRight, int labelRightAlt, int labelBottom, int rotation, int altOrigin,

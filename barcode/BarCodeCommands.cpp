@@ -20,17 +20,6 @@
 
 using namespace barcode_commands;
 
-int CBarCode::RotationCode(int rotation) const { return BarcodeRotationCode(m_nOrientation, rotation); }
-
-void CBarCode::PrinterPosition(int xOffset, int yOffset, int labelRight, int labelRightAlt, int labelBottom,
-                             int rotation, int altOrigin, int& x, int& y) const
-{
-    const velk::Point p = velk::ObjectPrinterPosition(m_rect, xOffset, yOffset, labelRight, labelRightAlt,
-                                                      labelBottom, rotation, altOrigin);
-    x = p.x;
-    y = p.y;
-}
-
 void CBarCode::WriteModuleParameters(CPrinterPort& port)
 {
     Send(port, velk::FormatC("?09&%i", m_nWide));
@@ -65,16 +54,16 @@ int CBarCode::WritePrintCommands(CPrinterPort& port, int& fieldNo, int& counterN
         m_strData = AddSsccCheckDigit(m_strData);
     }
 
-    int x, y;
-    PrinterPosition(xOffset, yOffset, labelRight, labelRightAlt, labelBottom, rotation, altOrigin, x, y);
+    const velk::Point at = velk::ObjectPrinterPosition(m_rect, xOffset, yOffset, labelRight, labelRightAlt,
+                                                       labelBottom, rotation, altOrigin);
+    int x = at.x, y = at.y;
     ++m_nOutputCount;
 
     const bool fixed = m_nDataKind == DATA_FIXED || m_nDataKind == DATA_SPECIAL;
     if (printable) {
         WriteModuleParameters(port);
         if (theApp.m_bDownloadMode && fixed) {
-            Send(port, velk::FormatC("?79&%c,%i,1,%i,%i,%i,%i", m_cFieldLetter, fieldNo, m_bReadable, m_nExp,
-                                     m_nWide, m_nNarrow));
+            Send(port, StoredSymbolParameters(m_cFieldLetter, fieldNo, m_bReadable, m_nExp, m_nWide, m_nNarrow));
             ++fieldNo;
         }
     }
@@ -88,7 +77,7 @@ int CBarCode::WritePrintCommands(CPrinterPort& port, int& fieldNo, int& counterN
             y += shift;
     }
 
-    const int rot = RotationCode(rotation);
+    const int rot = BarcodeRotationCode(m_nOrientation, rotation);
     const int h = m_nHeight;
     const char letter = m_cFieldLetter;
     switch (m_nDataKind) {
@@ -97,14 +86,7 @@ int CBarCode::WritePrintCommands(CPrinterPort& port, int& fieldNo, int& counterN
         const std::string data = m_nDataKind == DATA_FIXED
                                      ? m_strData
                                      : velk::StripLineBreaks(velk::AnsiToOem(SpecialFormatText(m_nSpecialFormat)));
-        std::string line;
-        if (!velk::IsOldPairModel(model) && theApp.m_bDownloadMode) {
-            line = velk::FormatC("?78&%c,%i,%i,%i,%i,%i,%i,%i;", letter, fieldNo, rot, x, y, code, h,
-                                 theApp.m_nDownloadObjectCounter++);
-            ++fieldNo;
-        } else {
-            line = velk::FormatC("?52&%i1,%i,%i,%i,%i;", rot, x, y, code, h);
-        }
+        const std::string line = FixedSymbolHead(model, letter, fieldNo, rot, x, y, code, h);
         m_strFieldValue = data;
         if (printable)
             Send(port, line + data);
@@ -115,10 +97,7 @@ int CBarCode::WritePrintCommands(CPrinterPort& port, int& fieldNo, int& counterN
     case DATA_PC_TIME:
         if (!printable)
             break;
-        if (velk::IsOldPairModel(model))
-            Send(port, velk::FormatC("?53&%i,%i1,%i,%i,%i,%i", fieldNo, rot, x, y, code, h));
-        else
-            Send(port, velk::FormatC("?53&%c,%i,%i1,%i,%i,%i,%i", letter, fieldNo, rot, x, y, code, h));
+        Send(port, VariableSymbolLine(model, letter, fieldNo, rot, x, y, code, h));
         ++fieldNo;
         m_nVarIndex = variableNo;
         ++variableNo;
@@ -142,8 +121,7 @@ int CBarCode::WritePrintCommands(CPrinterPort& port, int& fieldNo, int& counterN
             Send(port, velk::FormatC("?82&%i,1,%i,%i,%i,%i,%i,%i,%i,%i", counterNo, x, y, rot, code, h, counterNo,
                                      m_counter.format, theApp.m_nDownloadObjectCounter));
             if (m_counter.format != 0)
-                Send(port, velk::FormatC("?73&%02i;", theApp.m_nDownloadObjectCounter++) +
-                               velk::StripLineBreaks(m_counter.fixedText));
+                Send(port, StoredDataRecord(m_counter.fixedText));
         }
         Send(port, velk::FormatC("?83&0,%i,1", counterNo));
         Send(port, velk::FormatC("?83&1,%i,1", counterNo));
@@ -187,8 +165,9 @@ void CBarCode::WriteSsccText(CPrinterPort& port, int& fieldNo, int xOffset, int 
     const int font = E == 4 ? 3 : 0;
     const int mag = E == 4 ? 3 : E;
 
-    int x, y;
-    PrinterPosition(xOffset, yOffset, labelRight, labelRightAlt, labelBottom, rotation, altOrigin, x, y);
+    const velk::Point at = velk::ObjectPrinterPosition(m_rect, xOffset, yOffset, labelRight, labelRightAlt,
+                                                       labelBottom, rotation, altOrigin);
+    int x = at.x, y = at.y;
     const int w = m_rect.right - m_rect.left;
     const int hgt = m_rect.bottom - m_rect.top;
     const int o = m_nOrientation & 3;
@@ -203,42 +182,21 @@ void CBarCode::WriteSsccText(CPrinterPort& port, int& fieldNo, int xOffset, int 
     x += move.dx;
     y += move.dy;
 
-    if (textAlign == 1) {
-        if (rotation == 0) {
-            if (o == 0)
-                x = altOrigin ? labelRightAlt - m_rect.left + 41 : labelRight - m_rect.left + 40;
-            else if (o == 1)
-                y = labelBottom - m_rect.top + 41;
-        } else {
-            if (o == 2)
-                x = altOrigin ? m_rect.right - 42 : m_rect.right + xOffset - 1;
-            else if (o == 3)
-                y = m_rect.bottom + yOffset - 1;
-        }
-    }
+    if (textAlign == 1)
+        AlignToFarEdge(m_rect, o, rotation, altOrigin, xOffset, yOffset, labelRight, labelRightAlt, labelBottom, x, y);
 
     ++m_nOutputCount;
-    const int rot = RotationCode(rotation);
+    const int rot = BarcodeRotationCode(m_nOrientation, rotation);
     const char letter = m_cFieldLetter;
     x = velk::ModelX(model, x);
 
     if (m_nDataKind == DATA_FIXED) {
-        std::string line;
-        if (!velk::IsOldPairModel(model) && theApp.m_bDownloadMode) {
-            line = velk::FormatC("?72&%c,%i,%i,%i,%i,%i,%i%i,%i;", letter, fieldNo, rot, x, y, font, mag, mag,
-                                 theApp.m_nDownloadObjectCounter++);
-            ++fieldNo;
-        } else {
-            line = velk::FormatC("?52&%i0,%i,%i,%i,%i%i;", rot, x, y, font, mag, mag);
-        }
+        const std::string line = FixedTextHead(model, letter, fieldNo, rot, x, y, font, mag);
         m_strFieldValue = text;
         if (printable)
             Send(port, line + text);
     } else if (m_nDataKind == DATA_VARIABLE && printable) {
-        if (velk::IsOldPairModel(model))
-            Send(port, velk::FormatC("?53&%i,%i0,%i,%i,%i,%i%i", fieldNo, rot, x, y, font, mag, mag));
-        else
-            Send(port, velk::FormatC("?53&%c,%i,%i0,%i,%i,%i,%i%i", letter, fieldNo, rot, x, y, font, mag, mag));
+        Send(port, VariableTextLine(model, letter, fieldNo, rot, x, y, font, mag));
         ++fieldNo;
         ++variableNo;
     }
@@ -268,5 +226,5 @@ int CBarCode::WriteStoredFieldData(CPrinterPort& port, int, int fieldNo)
 
 void CBarCode::WriteDownloadData(CPrinterPort& port)
 {
-    Send(port, velk::FormatC("?73&%02i;", theApp.m_nDownloadObjectCounter++) + velk::StripLineBreaks(m_strData));
+    Send(port, StoredDataRecord(m_strData));
 }

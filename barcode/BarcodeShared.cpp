@@ -2,13 +2,36 @@
 
 #include "label/Units.h"
 
+#include "app/PrinterModels.h"
+
 #include "barcode/BarCode.h"
 #include "label/SoftwareCounter.h"
 #include "label/Vel.h"
+#include "platform/Archive.h"
 #include "platform/CFormat.h"
 
 #include <algorithm>
 #include <climits>
+
+void ArchiveSymbolFields(velk::Archive& ar, int& height, int& specSet, velk::Rect& rect, std::string& spec,
+                       int& fieldNo)
+{
+    ar.Word(height);
+    ar.Word(specSet);
+    ar.Word(rect.left);
+    ar.Word(rect.top);
+    ar.Word(rect.right);
+    ar.Word(rect.bottom);
+    ar.String(spec);
+    ar.Word(fieldNo);
+}
+
+void ArchiveNameFields(velk::Archive& ar, std::string& name, int& dataKind, int& notPrintable)
+{
+    ar.String(name);
+    ar.Word(dataKind);
+    ar.Word(notPrintable);
+}
 
 void AppendBarcodeDataLine(std::string& file, int dataKind, const std::string& name, const std::string& data)
 {
@@ -20,6 +43,19 @@ void AppendBarcodeDataLine(std::string& file, int dataKind, const std::string& n
     file += "\"" + data + "\",";
     file += velk::FormatC("%03i", static_cast<int>(std::min<size_t>(data.size(), INT_MAX)));
     file += "\r\n";
+}
+
+void SetDescriptionPlace(BarcodeDescription& d, const velk::Rect& r, int orientation, int xOffset, int yOffset,
+                         int labelRight, int labelRightAlt, int labelBottom, int rotation, int altOrigin)
+{
+    const velk::Point p =
+        velk::ObjectPrinterPosition(r, xOffset, yOffset, labelRight, labelRightAlt, labelBottom, rotation, altOrigin);
+    d.x = p.x;
+    d.y = p.y;
+    d.width = r.right - r.left;
+    d.height = r.bottom - r.top;
+    d.vertical = orientation == 1 || orientation == 3;
+    d.rotationCode = BarcodeRotationCode(orientation, rotation);
 }
 
 void AppendBarcodeDescriptionLine(std::string& file, const BarcodeDescription& d, float dotsPerMmX,

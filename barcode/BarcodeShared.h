@@ -1,11 +1,26 @@
-// Rules the barcode objects (CBarCode, CUccEan128) share: the automation
-// export lines, the bar height a drag may give, and the value of a software
-// counter's start and increment texts.
+// Rules the barcode objects (CBarCode, CUccEan128, CGs1Databar) share: the
+// runs of their records that are alike, the automation export lines, the bar
+// height a drag may give, and the value of a software counter's start and
+// increment texts.
 #pragma once
 
 #include "platform/Geometry.h"
 
 #include <string>
+
+namespace velk {
+class Archive;
+}
+
+// Two runs that stand in every barcode object's record, read or written by
+// the archive's mode: the bar height, the specification flag, the rectangle
+// (left, top, right, bottom), the specification and the field number
+// (words, the specification a string); then the name (a string), the data
+// kind and the not-printable flag (words). The counter settings follow the
+// second.
+void ArchiveSymbolFields(velk::Archive& archive, int& height, int& specSet, velk::Rect& rect, std::string& spec,
+                       int& fieldNo);
+void ArchiveNameFields(velk::Archive& archive, std::string& name, int& dataKind, int& notPrintable);
 
 // "BF," (data kinds 0 and 1) or "BV," (2), nothing for other kinds; then
 // "\"name\",", "\"data\"," and the data length as "%03i", and CR LF.
@@ -23,6 +38,12 @@ struct BarcodeDescription {
     int rotationCode = 0;
     int readable = 0;
 };
+// The fields of a description that come from the symbol's place: the
+// printer position of its rectangle (velk::ObjectPrinterPosition), its
+// extent, whether the bar height runs along x (orientations 1 and 3) and the
+// rotation code.
+void SetDescriptionPlace(BarcodeDescription& d, const velk::Rect& r, int orientation, int xOffset, int yOffset,
+                         int labelRight, int labelRightAlt, int labelBottom, int rotation, int altOrigin);
 // The label description line: "4," (kinds 0, 1) or "5," (2), the
 // symbology, for kind 2 the field number and specification, the data, the
 // corners and the bar height in millimetres, Exp., wide, narrow, the

@@ -1,5 +1,6 @@
 #include "barcode/Gs1Databar.h"
 
+#include "barcode/BarcodeShared.h"
 #include "barcode/SymbolRaster.h"
 #include "label/ObjectArchive.h"
 #include "platform/Archive.h"
@@ -23,18 +24,13 @@ bool IsVertical(int orientation) { return orientation == 1 || orientation == 3; 
 
 CGs1Databar::CGs1Databar() { m_nHandleMask = 0; }
 
-CGs1Databar::CGs1Databar(int index) : CUccEan128(index) { SetDatabarDefaults(index); }
+CGs1Databar::CGs1Databar(int index) : CUccEan128(index) { SetDatabarDefaults(); }
 
 CGs1Databar::~CGs1Databar() = default;
 
-void CGs1Databar::SetDatabarDefaults(int index)
+void CGs1Databar::SetDatabarDefaults()
 {
-    m_nIndex = index;
-    m_bSelected = 0;
     m_nHandleMask = 0;
-    m_nDataKind = DATA_FIXED;
-    m_bNotPrintable = 0;
-    m_strName.clear();
     m_nType = 0;
     m_nExpA = m_nExpB = 2;
     m_nOrientation = 0;
@@ -59,46 +55,21 @@ const char* CGs1Databar::DefaultNamePattern() const { return "GS1D%03i"; }
 
 void CGs1Databar::Serialize(Archive& ar)
 {
+    ar.Word(m_nType);
+    ar.Word(m_nExpA);
+    ar.Word(m_nExpB);
+    ar.Word(m_nOrientation);
+    ar.Word(m_bReadable);
+    ar.String(m_strData);
+    ar.String(m_strReserved);
+    ArchiveSymbolFields(ar, m_nHeight, m_bSpecSet, m_rect, m_strSpec, m_nFieldNo);
+    ArchiveNameFields(ar, m_strName, m_nDataKind, m_bNotPrintable);
+    SerializeCounterSettings(ar);
+    ar.Word(m_nSymbolWidth);
+    ar.String(m_strReadable);
     if (ar.IsStoring()) {
-        for (int v : {m_nType, m_nExpA, m_nExpB, m_nOrientation, m_bReadable})
-            ar.WriteWordOf(v);
-        ar.WriteString(m_strData);
-        ar.WriteString(m_strReserved);
-        ar.WriteWordOf(m_nHeight);
-        ar.WriteWordOf(m_bSpecSet);
-        for (int v : {m_rect.left, m_rect.top, m_rect.right, m_rect.bottom})
-            ar.WriteWordOf(v);
-        ar.WriteString(m_strSpec);
-        ar.WriteWordOf(m_nFieldNo);
-        ar.WriteString(m_strName);
-        ar.WriteWordOf(m_nDataKind);
-        ar.WriteWordOf(m_bNotPrintable);
-        SerializeCounterSettings(ar);
-        ar.WriteWordOf(m_nSymbolWidth);
-        ar.WriteString(m_strReadable);
         StoreElements(ar, true);
     } else {
-        ar.Word(m_nType);
-        ar.Word(m_nExpA);
-        ar.Word(m_nExpB);
-        ar.Word(m_nOrientation);
-        ar.Word(m_bReadable);
-        ar.String(m_strData);
-        ar.String(m_strReserved);
-        ar.Word(m_nHeight);
-        ar.Word(m_bSpecSet);
-        ar.Word(m_rect.left);
-        ar.Word(m_rect.top);
-        ar.Word(m_rect.right);
-        ar.Word(m_rect.bottom);
-        ar.String(m_strSpec);
-        ar.Word(m_nFieldNo);
-        ar.String(m_strName);
-        ar.Word(m_nDataKind);
-        ar.Word(m_bNotPrintable);
-        SerializeCounterSettings(ar);
-        ar.Word(m_nSymbolWidth);
-        ar.String(m_strReadable);
         LoadElements(ar, true);
         CheckRecord();
         m_nHandleMask = 0;

@@ -102,7 +102,7 @@ protected:
     void RenderSymbol(int count) override;
 
 private:
-    void SetDatabarDefaults(int index);
+    void SetDatabarDefaults();
     void CheckRecord() const;
 };
 

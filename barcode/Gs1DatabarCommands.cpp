@@ -81,26 +81,18 @@ void CGs1Databar::ExportDescriptionLine(std::string& file, int xOffset, int yOff
                                         int labelRightAlt, int labelBottom, int rotation, float dotsPerMmX,
                                         float dotsPerMmY, int altOrigin)
 {
-    const velk::Point p = velk::ObjectPrinterPosition(m_rect, xOffset, yOffset, labelRight, labelRightAlt,
-                                                      labelBottom, rotation, altOrigin);
-    int x = p.x;
-    const int y = p.y;
     BarcodeDescription d;
+    SetDescriptionPlace(d, m_rect, m_nOrientation, xOffset, yOffset, labelRight, labelRightAlt, labelBottom, rotation,
+                        altOrigin);
     d.dataKind = GetDataKind();
     d.symbology = m_nType;
     d.fieldNo = m_nFieldNo;
     d.spec = m_strSpec;
     d.data = m_strData;
-    d.x = x;
-    d.y = y;
-    d.width = m_rect.right - m_rect.left;
-    d.height = m_rect.bottom - m_rect.top;
     d.barHeight = m_nHeight;
-    d.vertical = IsVertical(m_nOrientation);
     d.exp = m_nExpA;
     d.wide = 2;
     d.narrow = 1;
-    d.rotationCode = BarcodeRotationCode(m_nOrientation, rotation);
     d.readable = m_bReadable;
     AppendBarcodeDescriptionLine(file, d, dotsPerMmX, dotsPerMmY);
 }

@@ -80,43 +80,17 @@ CUccEan128* AsGs1ElementObject(CVel* object)
 
 void CUccEan128::Serialize(Archive& ar)
 {
+    ar.Word(m_nExp);
+    ar.Word(m_nOrientation);
+    ar.Word(m_bReadable);
+    ar.String(m_strData);
+    ArchiveSymbolFields(ar, m_nHeight, m_bSpecSet, m_rect, m_strSpec, m_nFieldNo);
+    ArchiveNameFields(ar, m_strName, m_nDataKind, m_bNotPrintable);
+    SerializeCounterSettings(ar);
+    ar.String(m_strReadable);
     if (ar.IsStoring()) {
-        ar.WriteWordOf(m_nExp);
-        ar.WriteWordOf(m_nOrientation);
-        ar.WriteWordOf(m_bReadable);
-        ar.WriteString(m_strData);
-        ar.WriteWordOf(m_nHeight);
-        ar.WriteWordOf(m_bSpecSet);
-        ar.WriteWordOf(m_rect.left);
-        ar.WriteWordOf(m_rect.top);
-        ar.WriteWordOf(m_rect.right);
-        ar.WriteWordOf(m_rect.bottom);
-        ar.WriteString(m_strSpec);
-        ar.WriteWordOf(m_nFieldNo);
-        ar.WriteString(m_strName);
-        ar.WriteWordOf(m_nDataKind);
-        ar.WriteWordOf(m_bNotPrintable);
-        SerializeCounterSettings(ar);
-        ar.WriteString(m_strReadable);
         StoreElements(ar, theApp.m_nSaveVersion >= 400);
     } else {
-        ar.Word(m_nExp);
-        ar.Word(m_nOrientation);
-        ar.Word(m_bReadable);
-        ar.String(m_strData);
-        ar.Word(m_nHeight);
-        ar.Word(m_bSpecSet);
-        ar.Word(m_rect.left);
-        ar.Word(m_rect.top);
-        ar.Word(m_rect.right);
-        ar.Word(m_rect.bottom);
-        ar.String(m_strSpec);
-        ar.Word(m_nFieldNo);
-        ar.String(m_strName);
-        ar.Word(m_nDataKind);
-        ar.Word(m_bNotPrintable);
-        SerializeCounterSettings(ar);
-        ar.String(m_strReadable);
         LoadElements(ar, theApp.m_nLoadVersion >= 400);
         CheckRecord();
         SetHandleMaskByOrientation();
@@ -305,16 +279,8 @@ bool CUccEan128::IsFileVariable() { return AnyVariableFrom(m_elements, SOURCE_DA
 bool CUccEan128::IsCombinedVariable() { return AnyVariableFrom(m_elements, SOURCE_COMBINED); }
 bool CUccEan128::IsSerialVariable() { return AnyVariableFrom(m_elements, SOURCE_SERIAL); }
 
-void CUccEan128::SetLinkedObject(int place, CVel* object)
-{
-    if (place >= 0 && place < kLinkedPlaces)
-        m_linked[static_cast<size_t>(place)] = object;
-}
-
-CVel* CUccEan128::GetLinkedObject(int place)
-{
-    return place >= 0 && place < kLinkedPlaces ? m_linked[static_cast<size_t>(place)] : nullptr;
-}
+void CUccEan128::SetLinkedObject(int place, CVel* object) { m_linked.Set(place, object); }
+CVel* CUccEan128::GetLinkedObject(int place) { return m_linked.Get(place); }
 
 std::string CUccEan128::GetFieldValue(int n)
 {
@@ -521,24 +487,18 @@ void CUccEan128::ExportDescriptionLine(std::string& file, int xOffset, int yOffs
                                        int labelRightAlt, int labelBottom, int rotation, float dotsPerMmX,
                                        float dotsPerMmY, int altOrigin)
 {
-    int x, y;
-    PrinterPosition(xOffset, yOffset, labelRight, labelRightAlt, labelBottom, rotation, altOrigin, x, y);
     BarcodeDescription d;
+    SetDescriptionPlace(d, m_rect, m_nOrientation, xOffset, yOffset, labelRight, labelRightAlt, labelBottom, rotation,
+                        altOrigin);
     d.dataKind = GetDataKind();
     d.symbology = 15;
     d.fieldNo = m_nFieldNo;
     d.spec = m_strSpec;
     d.data = m_strData;
-    d.x = x;
-    d.y = y;
-    d.width = m_rect.right - m_rect.left;
-    d.height = m_rect.bottom - m_rect.top;
     d.barHeight = m_nHeight;
-    d.vertical = IsVertical(m_nOrientation);
     d.exp = m_nExp;
     d.wide = 2;
     d.narrow = 1;
-    d.rotationCode = RotationCode(rotation);
     d.readable = m_bReadable;
     AppendBarcodeDescriptionLine(file, d, dotsPerMmX, dotsPerMmY);
 }

@@ -15,6 +15,7 @@
 
 #include "barcode/BarcodeCounterSettings.h"
 #include "barcode/Gs1AiRules.h"
+#include "label/LinkedPlaces.h"
 #include "label/Vel.h"
 #include "raster/RasterImage.h"
 
@@ -44,7 +45,6 @@ struct UccEan128DialogValues : BarcodeCounterDialogFields {
 
 class CUccEan128 : public CVel, public BarcodeCounterSettings {
 public:
-    static constexpr int kLinkedPlaces = 50;
 
     // For loading.
     CUccEan128();
@@ -159,7 +159,7 @@ public:
     std::vector<std::string> m_names;
     std::vector<std::string> m_varValues;
     std::string m_strSpec;
-    std::array<CVel*, kLinkedPlaces> m_linked{};
+    LinkedPlaces m_linked;
     std::string m_strFieldValue;
     // Bar and space runs in modules of the last encoding.
     std::vector<unsigned char> m_runs;
@@ -180,9 +180,6 @@ private:
     void SetIndexDefaults(int index);
     void CheckRecord() const;
     void SetHandleMaskByOrientation();
-    void PrinterPosition(int xOffset, int yOffset, int labelRight, int labelRightAlt, int labelBottom,
-                         int rotation, int altOrigin, int& x, int& y) const;
-    int RotationCode(int rotation) const;
     // The text step for the current symbol length and readable text.
     int TextStep();
 };

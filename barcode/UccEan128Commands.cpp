@@ -18,17 +18,6 @@ constexpr int kPrinterCode = 15;   // the printer's UCC/EAN-128
 constexpr int kTextFont = 7;
 } // namespace
 
-int CUccEan128::RotationCode(int rotation) const { return BarcodeRotationCode(m_nOrientation, rotation); }
-
-void CUccEan128::PrinterPosition(int xOffset, int yOffset, int labelRight, int labelRightAlt, int labelBottom,
-                             int rotation, int altOrigin, int& x, int& y) const
-{
-    const velk::Point p = velk::ObjectPrinterPosition(m_rect, xOffset, yOffset, labelRight, labelRightAlt,
-                                                      labelBottom, rotation, altOrigin);
-    x = p.x;
-    y = p.y;
-}
-
 int CUccEan128::WriteSetupCommands(CPrinterPort& port)
 {
     if (IsPrintable()) {
@@ -51,8 +40,9 @@ int CUccEan128::WritePrintCommands(CPrinterPort& port, int& fieldNo, int&, int&,
 
     const int band = 19 * m_nTextStep;
     m_nHeight -= band;
-    int x, y;
-    PrinterPosition(xOffset, yOffset, labelRight, labelRightAlt, labelBottom, rotation, altOrigin, x, y);
+    const velk::Point at = velk::ObjectPrinterPosition(m_rect, xOffset, yOffset, labelRight, labelRightAlt,
+                                                       labelBottom, rotation, altOrigin);
+    int x = at.x, y = at.y;
     const int o = m_nOrientation & 3;
     if (rotation != 0) {
         if (o == 1)
@@ -72,32 +62,22 @@ int CUccEan128::WritePrintCommands(CPrinterPort& port, int& fieldNo, int&, int&,
     if (printable) {
         WriteSetupCommands(port);
         if (download && kind == DATA_FIXED) {
-            Send(port, velk::FormatC("?79&%c,%i,1,%i,%i,%i,%i", m_cFieldLetter, fieldNo, m_bReadable, m_nExp, 2, 1));
+            Send(port, StoredSymbolParameters(m_cFieldLetter, fieldNo, m_bReadable, m_nExp, 2, 1));
             ++fieldNo;
         }
     }
-    const int rot = RotationCode(rotation);
+    const int rot = BarcodeRotationCode(m_nOrientation, rotation);
     x = velk::ModelX(model, x);
     const int h = m_nHeight;
     if (kind == DATA_FIXED) {
-        std::string line;
-        if (!velk::IsOldPairModel(model) && download) {
-            line = velk::FormatC("?78&%c,%i,%i,%i,%i,%i,%i,%i;", m_cFieldLetter, fieldNo, rot, x, y, kPrinterCode, h,
-                                 theApp.m_nDownloadObjectCounter++);
-            ++fieldNo;
-        } else {
-            line = velk::FormatC("?52&%i1,%i,%i,%i,%i;", rot, x, y, kPrinterCode, h);
-        }
+        const std::string line = FixedSymbolHead(model, m_cFieldLetter, fieldNo, rot, x, y, kPrinterCode, h);
         m_strFieldValue = m_strData;
         if (printable)
             Send(port, line + m_strData);
     } else if (printable) {
-        if (velk::IsOldPairModel(model)) {
-            Send(port, velk::FormatC("?53&%i,%i1,%i,%i,%i,%i", fieldNo, rot, x, y, kPrinterCode, h));
-            ++fieldNo;
-        } else {
-            Send(port, velk::FormatC("?53&%c,%i,%i1,%i,%i,%i,%i", m_cFieldLetter, fieldNo, rot, x, y, kPrinterCode, h));
-            ++fieldNo;
+        Send(port, VariableSymbolLine(model, m_cFieldLetter, fieldNo, rot, x, y, kPrinterCode, h));
+        ++fieldNo;
+        if (!velk::IsOldPairModel(model)) {
             m_nVarIndex = variableNo;
             ++variableNo;
         }
@@ -126,8 +106,9 @@ void CUccEan128::WriteReadableText(CPrinterPort& port, int& fieldNo, int xOffset
     const int w = m_rect.right - m_rect.left;
     const int hh = m_rect.bottom - m_rect.top;
     const int o = m_nOrientation & 3;
-    int x, y;
-    PrinterPosition(xOffset, yOffset, labelRight, labelRightAlt, labelBottom, rotation, altOrigin, x, y);
+    const velk::Point at = velk::ObjectPrinterPosition(m_rect, xOffset, yOffset, labelRight, labelRightAlt,
+                                                       labelBottom, rotation, altOrigin);
+    int x = at.x, y = at.y;
     static const int kMoves = 4;
     int dx[kMoves], dy[kMoves];
     if (rotation != 0) {
@@ -142,40 +123,17 @@ void CUccEan128::WriteReadableText(CPrinterPort& port, int& fieldNo, int xOffset
     x += dx[o];
     y += dy[o];
     ++m_nOutputCount;
-    const int rot = RotationCode(rotation);
-    if (textAlign == 1) {
-        if (rotation == 0) {
-            if (o == 0)
-                x = altOrigin ? labelRightAlt - m_rect.left + 41 : labelRight - m_rect.left + 40;
-            else if (o == 1)
-                y = labelBottom - m_rect.top + 41;
-        } else {
-            if (o == 2)
-                x = altOrigin ? m_rect.right - 42 : m_rect.right + xOffset - 1;
-            else if (o == 3)
-                y = m_rect.bottom + yOffset - 1;
-        }
-    }
+    const int rot = BarcodeRotationCode(m_nOrientation, rotation);
+    if (textAlign == 1)
+        AlignToFarEdge(m_rect, o, rotation, altOrigin, xOffset, yOffset, labelRight, labelRightAlt, labelBottom, x, y);
     x = velk::ModelX(model, x);
-    const bool download = theApp.m_bDownloadMode != 0;
     if (GetDataKind() == DATA_FIXED) {
-        std::string line;
-        if (!velk::IsOldPairModel(model) && download) {
-            line = velk::FormatC("?72&%c,%i,%i,%i,%i,%i,%i%i,%i;", m_cFieldLetter, fieldNo, rot, x, y, kTextFont, step,
-                                 step, theApp.m_nDownloadObjectCounter++);
-            ++fieldNo;
-        } else {
-            line = velk::FormatC("?52&%i0,%i,%i,%i,%i%i;", rot, x, y, kTextFont, step, step);
-        }
+        const std::string line = FixedTextHead(model, m_cFieldLetter, fieldNo, rot, x, y, kTextFont, step);
         m_strFieldValue = m_strData;
         if (printable)
             Send(port, line + text);
     } else if (printable) {
-        if (velk::IsOldPairModel(model))
-            Send(port, velk::FormatC("?53&%i,%i0,%i,%i,%i,%i%i", fieldNo, rot, x, y, kTextFont, step, step));
-        else
-            Send(port, velk::FormatC("?53&%c,%i,%i0,%i,%i,%i,%i%i", m_cFieldLetter, fieldNo, rot, x, y, kTextFont, step,
-                                     step));
+        Send(port, VariableTextLine(model, m_cFieldLetter, fieldNo, rot, x, y, kTextFont, step));
         ++fieldNo;
         ++variableNo;
     }
@@ -183,7 +141,7 @@ void CUccEan128::WriteReadableText(CPrinterPort& port, int& fieldNo, int xOffset
 
 void CUccEan128::WriteDownloadData(CPrinterPort& port)
 {
-    Send(port, velk::FormatC("?73&%02i;", theApp.m_nDownloadObjectCounter++) + velk::StripLineBreaks(m_strData));
+    Send(port, StoredDataRecord(m_strData));
 }
 
 int CUccEan128::WriteVariableData(CPrinterPort&, int) { return -1; }

@@ -271,7 +271,7 @@ void CText::SetDefaults()
     m_nExpiryDays = 0;
     m_nEuroDirection = 5;
     m_strSource.clear();
-    m_linkedObjects.fill(nullptr);
+    m_linkedObjects.Clear();
     m_strFieldValue.clear();
 }
 
@@ -716,22 +716,14 @@ bool CText::GetVariableInfo(std::string& spec, int& fieldId, std::string& data)
     return true;
 }
 
-bool CText::IsKeyboardVariable() { return m_nDataKind == DATA_VARIABLE && m_nDataSource == SOURCE_KEYBOARD; }
-bool CText::IsFileVariable() { return m_nDataKind == DATA_VARIABLE && m_nDataSource == SOURCE_DATABASE; }
-bool CText::IsCombinedVariable() { return m_nDataKind == DATA_VARIABLE && m_nDataSource == SOURCE_COMBINED; }
-bool CText::IsSerialVariable() { return m_nDataKind == DATA_VARIABLE && m_nDataSource == SOURCE_SERIAL; }
+bool CText::IsKeyboardVariable() { return IsVariableFrom(m_nDataKind, m_nDataSource, SOURCE_KEYBOARD); }
+bool CText::IsFileVariable() { return IsVariableFrom(m_nDataKind, m_nDataSource, SOURCE_DATABASE); }
+bool CText::IsCombinedVariable() { return IsVariableFrom(m_nDataKind, m_nDataSource, SOURCE_COMBINED); }
+bool CText::IsSerialVariable() { return IsVariableFrom(m_nDataKind, m_nDataSource, SOURCE_SERIAL); }
 int CText::GetVariableSource() { return m_nDataSource; }
 
-void CText::SetLinkedObject(int place, CVel* object)
-{
-    if (place >= 0 && place < kLinkedObjectCount)
-        m_linkedObjects[static_cast<size_t>(place)] = object;
-}
-
-CVel* CText::GetLinkedObject(int place)
-{
-    return place >= 0 && place < kLinkedObjectCount ? m_linkedObjects[static_cast<size_t>(place)] : nullptr;
-}
+void CText::SetLinkedObject(int place, CVel* object) { m_linkedObjects.Set(place, object); }
+CVel* CText::GetLinkedObject(int place) { return m_linkedObjects.Get(place); }
 
 std::string CText::GetFieldValue(int) { return m_strFieldValue; }
 void CText::SetFieldValue(int, const std::string& value) { m_strFieldValue = value; }

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "label/CounterFields.h"
+#include "label/LinkedPlaces.h"
 #include "label/Vel.h"
 
 #include <array>
@@ -47,7 +48,6 @@ constexpr int kEuroDirectionCount = 22;   // 0..10 to EUR, 11..21 from EUR
 constexpr int kSpecialFormatCount = 28;
 constexpr int kPrinterClockFormatCount = 9;
 constexpr int kPcClockFormatCount = 4;
-constexpr int kLinkedObjectCount = 50;
 
 // The texts the kinds show at the time "now": what the object shows and
 // what its kind dialogs give as samples. titleFont: the TITLE font on a
@@ -214,7 +214,7 @@ public:
     std::string m_strSwCurrentLetters;
 
     std::string m_strSource;           // variable specification
-    std::array<CVel*, kLinkedObjectCount> m_linkedObjects{};   // places of a combination, at print time
+    LinkedPlaces m_linkedObjects;      // places of a combination, at print time
     std::string m_strFieldValue;       // the value last generated or given at print time
 
 private:

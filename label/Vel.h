@@ -57,6 +57,12 @@ enum DataSource : int {
     SOURCE_SERIAL = 3,       // "SER": substring of a record from the serial port
 };
 
+// A variable object (data kind 2) whose data comes from the wanted source.
+inline bool IsVariableFrom(int dataKind, int source, int wanted)
+{
+    return dataKind == DATA_VARIABLE && source == wanted;
+}
+
 // The tags of the data kinds 0..6 and of the sources 0..3 ("" outside).
 const char* DataKindTag(int kind);
 const char* DataSourceTag(int source);

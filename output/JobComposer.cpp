@@ -17,7 +17,6 @@
 #include "platform/MessageService.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -29,22 +28,11 @@ ComposerServices& Services()
     return services;
 }
 
-// The code lies in one of the closed ranges.
-bool InRanges(int code, std::initializer_list<std::pair<int, int>> ranges)
-{
-    for (const auto& r : ranges)
-        if (code >= r.first && code <= r.second)
-            return true;
-    return false;
-}
-
-
-// The models that take the media commands and the label-taken sensor.
-bool HasMediaCommands(int code) { return InRanges(code, {{1, 4}, {8, 9}, {12, 14}, {18, 23}, {30, 31}}); }
-bool HasBackfeed(int code) { return InRanges(code, {{5, 7}, {10, 14}, {18, 23}, {30, 31}}); }
+using velk::HasBackfeed;
+using velk::HasMediaCommands;
+using velk::NeedsEndMarkByModel;
 bool HasPrintEndSignal(int code) { return !velk::IsOldCommandSetModel(code); }
 bool HasNoCountersOrClock(int code) { return velk::IsOldPairModel(code); }
-bool NeedsEndMarkByModel(int code) { return InRanges(code, {{5, 7}, {10, 11}, {15, 17}}); }
 
 bool IsTextOrBarcode(int type) { return type == TYPE_TEXT || type == TYPE_BARCODE; }
 bool IsStoredGraphicType(int type)

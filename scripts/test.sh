@@ -37,10 +37,22 @@ if ls fuzz/*/CMakeLists.txt >/dev/null 2>&1; then
     [ -x "$target" ] || continue
     name=$(basename "$target")
     corpus=$(mktemp -d)
+    artifacts=$(mktemp -d "${TMPDIR:-/tmp}/velk-$name-artifacts.XXXXXX")
     if [ -d "fuzz/corpus/$name" ]; then cp -r "fuzz/corpus/$name/." "$corpus/"; fi
     echo "-- $name for ${FUZZ_SECONDS}s"
-    "$target" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 "$corpus" 2>&1 | tail -n 15
+    status=0
+    "$target" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
+      -artifact_prefix="$artifacts/" "$corpus" 2>&1 | tail -n 15 || status=$?
     rm -rf "$corpus"
+    # Crashes, leaks, time-outs and slow units go into a temporary folder,
+    # never into the source tree; say where when there are any.
+    if [ -n "$(ls -A "$artifacts")" ]; then
+      echo "-- $name left its findings in $artifacts:"
+      ls -l "$artifacts"
+    else
+      rmdir "$artifacts"
+    fi
+    [ "$status" -eq 0 ] || exit "$status"
   done
 fi
 

@@ -12,48 +12,49 @@ namespace {
 struct ModelRow {
     int code;
     bool newProtocol, oldPair, oldCommandSet, scalesX, weblane, encoder, ribbonSaver, shortCounter, databar;
+    bool media, backfeed, endMark;
     HeadGroup head;
 };
 
 constexpr bool Y = true;
 constexpr bool n = false;
 
-// code    new old-pair old-set scaleX weblane encoder ribbon short databar head
+// code    new old-pair old-set scaleX weblane encoder ribbon short databar media backfeed end-mark head
 const ModelRow kRows[] = {
-    {-1, n, n, n, n, n, n, n, n, n, HeadGroup::None},
-    {0, n, n, n, n, n, n, n, n, n, HeadGroup::None},
-    {1, n, Y, Y, n, n, n, n, n, n, HeadGroup::Dots6},
-    {2, n, Y, Y, n, n, n, n, n, n, HeadGroup::Dots8},
-    {3, n, n, Y, n, n, n, n, Y, n, HeadGroup::Dots6},
-    {4, n, n, Y, n, n, n, n, Y, n, HeadGroup::Dots8},
-    {5, n, n, n, n, n, n, n, n, n, HeadGroup::Dots6},
-    {6, n, n, n, n, n, n, n, n, n, HeadGroup::Dots7_52},
-    {7, n, n, n, n, n, n, n, n, n, HeadGroup::Dots12},
-    {8, n, n, Y, n, n, n, n, Y, n, HeadGroup::Dots6},
-    {9, n, n, Y, n, n, n, n, Y, n, HeadGroup::Dots8},
-    {10, n, n, n, n, n, n, n, n, n, HeadGroup::Dots6},
-    {11, n, n, n, Y, n, n, n, n, n, HeadGroup::Dots8},
-    {12, Y, n, n, Y, n, n, n, n, Y, HeadGroup::Dots8},
-    {13, Y, n, n, Y, n, n, n, n, Y, HeadGroup::Dots8},
-    {14, Y, n, n, n, n, n, n, n, Y, HeadGroup::Dots12},
-    {15, n, n, n, n, n, n, n, n, n, HeadGroup::Dots8},
-    {16, n, n, n, n, n, n, n, n, Y, HeadGroup::Dots8},
-    {17, n, n, n, n, n, n, n, n, Y, HeadGroup::Dots8},
-    {18, Y, n, n, Y, n, n, n, n, Y, HeadGroup::Dots8},
-    {19, Y, n, n, n, n, n, n, Y, Y, HeadGroup::Dots8},
-    {20, Y, n, n, n, n, n, n, n, Y, HeadGroup::Dots12},
-    {21, Y, n, n, n, n, n, n, Y, Y, HeadGroup::Dots8},
-    {22, Y, n, n, n, n, n, n, n, Y, HeadGroup::Dots8},
-    {23, Y, n, n, n, n, n, n, n, Y, HeadGroup::Dots7_52},
-    {24, Y, n, n, n, Y, Y, n, n, Y, HeadGroup::Dots8},
-    {25, Y, n, n, n, Y, Y, n, n, Y, HeadGroup::Dots12Weblane},
-    {26, Y, n, n, n, Y, Y, n, n, Y, HeadGroup::Dots8},
-    {27, Y, n, n, n, Y, n, Y, n, Y, HeadGroup::Dots8Weblane},
-    {28, Y, n, n, n, Y, n, Y, n, Y, HeadGroup::Dots12Weblane},
-    {29, Y, n, n, n, Y, n, Y, n, Y, HeadGroup::Dots8Weblane},
-    {30, Y, n, n, n, n, n, n, n, Y, HeadGroup::Dots8},
-    {31, Y, n, n, n, n, n, n, n, Y, HeadGroup::Dots8},
-    {32, n, n, n, n, n, n, n, n, n, HeadGroup::None},
+    {-1, n, n, n, n, n, n, n, n, n, n, n, n, HeadGroup::None},
+    {0, n, n, n, n, n, n, n, n, n, n, n, n, HeadGroup::None},
+    {1, n, Y, Y, n, n, n, n, n, n, Y, n, n, HeadGroup::Dots6},
+    {2, n, Y, Y, n, n, n, n, n, n, Y, n, n, HeadGroup::Dots8},
+    {3, n, n, Y, n, n, n, n, Y, n, Y, n, n, HeadGroup::Dots6},
+    {4, n, n, Y, n, n, n, n, Y, n, Y, n, n, HeadGroup::Dots8},
+    {5, n, n, n, n, n, n, n, n, n, n, Y, Y, HeadGroup::Dots6},
+    {6, n, n, n, n, n, n, n, n, n, n, Y, Y, HeadGroup::Dots7_52},
+    {7, n, n, n, n, n, n, n, n, n, n, Y, Y, HeadGroup::Dots12},
+    {8, n, n, Y, n, n, n, n, Y, n, Y, n, n, HeadGroup::Dots6},
+    {9, n, n, Y, n, n, n, n, Y, n, Y, n, n, HeadGroup::Dots8},
+    {10, n, n, n, n, n, n, n, n, n, n, Y, Y, HeadGroup::Dots6},
+    {11, n, n, n, Y, n, n, n, n, n, n, Y, Y, HeadGroup::Dots8},
+    {12, Y, n, n, Y, n, n, n, n, Y, Y, Y, n, HeadGroup::Dots8},
+    {13, Y, n, n, Y, n, n, n, n, Y, Y, Y, n, HeadGroup::Dots8},
+    {14, Y, n, n, n, n, n, n, n, Y, Y, Y, n, HeadGroup::Dots12},
+    {15, n, n, n, n, n, n, n, n, n, n, n, Y, HeadGroup::Dots8},
+    {16, n, n, n, n, n, n, n, n, Y, n, n, Y, HeadGroup::Dots8},
+    {17, n, n, n, n, n, n, n, n, Y, n, n, Y, HeadGroup::Dots8},
+    {18, Y, n, n, Y, n, n, n, n, Y, Y, Y, n, HeadGroup::Dots8},
+    {19, Y, n, n, n, n, n, n, Y, Y, Y, Y, n, HeadGroup::Dots8},
+    {20, Y, n, n, n, n, n, n, n, Y, Y, Y, n, HeadGroup::Dots12},
+    {21, Y, n, n, n, n, n, n, Y, Y, Y, Y, n, HeadGroup::Dots8},
+    {22, Y, n, n, n, n, n, n, n, Y, Y, Y, n, HeadGroup::Dots8},
+    {23, Y, n, n, n, n, n, n, n, Y, Y, Y, n, HeadGroup::Dots7_52},
+    {24, Y, n, n, n, Y, Y, n, n, Y, n, n, n, HeadGroup::Dots8},
+    {25, Y, n, n, n, Y, Y, n, n, Y, n, n, n, HeadGroup::Dots12Weblane},
+    {26, Y, n, n, n, Y, Y, n, n, Y, n, n, n, HeadGroup::Dots8},
+    {27, Y, n, n, n, Y, n, Y, n, Y, n, n, n, HeadGroup::Dots8Weblane},
+    {28, Y, n, n, n, Y, n, Y, n, Y, n, n, n, HeadGroup::Dots12Weblane},
+    {29, Y, n, n, n, Y, n, Y, n, Y, n, n, n, HeadGroup::Dots8Weblane},
+    {30, Y, n, n, n, n, n, n, n, Y, Y, Y, n, HeadGroup::Dots8},
+    {31, Y, n, n, n, n, n, n, n, Y, Y, Y, n, HeadGroup::Dots8},
+    {32, n, n, n, n, n, n, n, n, n, n, n, n, HeadGroup::None},
 };
 
 } // namespace
@@ -73,6 +74,9 @@ TEST(PrinterModels, CapabilityTableOverEveryCode)
         EXPECT_EQ(velk::IsWeblaneRibbonSaverModel(c), r.ribbonSaver) << c;
         EXPECT_EQ(velk::HasShortCounterDefinition(c), r.shortCounter) << c;
         EXPECT_EQ(velk::HasDatabarCommands(c), r.databar) << c;
+        EXPECT_EQ(velk::HasMediaCommands(c), r.media) << c;
+        EXPECT_EQ(velk::HasBackfeed(c), r.backfeed) << c;
+        EXPECT_EQ(velk::NeedsEndMarkByModel(c), r.endMark) << c;
         EXPECT_EQ(velk::ModelHeadGroup(c), r.head) << c;
     }
 }

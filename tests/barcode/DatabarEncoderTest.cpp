@@ -85,8 +85,12 @@ const int kZintTypes[5] = {BARCODE_DBAR_OMN, BARCODE_DBAR_OMN, BARCODE_DBAR_STK,
 
 TEST(DatabarEncoder, FixedLengthTypesAgreeWithZintModuleForModule)
 {
+    // The last four put DataBar-14's check value on the edges of its two
+    // skips (found with zint's finders): 7 and 8 (which becomes 9), 70 (71)
+    // and 71 (73).
     const char* gtins[] = {"0000000000000", "0123456789012", "1000000000000", "0950110153000",
-                           "1999999999999", "2001234567890", "9999999999999", "0000004537077"};
+                           "1999999999999", "2001234567890", "9999999999999", "0000004537077",
+                           "0000000554330", "0000000752305", "0000001837208", "0000000300922"};
     for (int type = 0; type <= 4; ++type) {
         for (const char* gtin : gtins) {
             if (type == 4 && gtin[0] > '1')

@@ -208,6 +208,40 @@ TEST(UccEan128Commands, FixedObjectByModel)
     }
 }
 
+TEST(UccEan128Commands, TheBarsLeaveTheTextBandInEveryOrientation)
+{
+    // The GTIN at (100, 200): 134 modules, 268 dots at Exp. 2, 90 high with
+    // the band of 19 dots (text step 1), so the bars are 71 high. Turned
+    // (rotation 180) the bars start at (100 + 5, 200 + 7) and orientation 1
+    // moves them 19 along x, orientation 2 19 along y. Upright (rotation 0)
+    // they start at (800 - right + 41, 1000 - bottom + 42): (473, 752) for
+    // the rectangle (100, 200)-(368, 290), (651, 574) for (100, 200)-(190,
+    // 468); orientation 0 moves them 19 along y, orientation 3 19 along x.
+    struct Case {
+        int rotation, orientation;
+        const char* bars;
+    };
+    const Case cases[] = {
+        {180, 0, "?52&11,105,207,15,71;0104012345678901"},
+        {180, 1, "?52&21,124,207,15,71;0104012345678901"},
+        {180, 2, "?52&31,105,226,15,71;0104012345678901"},
+        {180, 3, "?52&01,105,207,15,71;0104012345678901"},
+        {0, 0, "?52&31,473,771,15,71;0104012345678901"},
+        {0, 1, "?52&01,651,574,15,71;0104012345678901"},
+        {0, 2, "?52&11,473,752,15,71;0104012345678901"},
+        {0, 3, "?52&21,670,574,15,71;0104012345678901"},
+    };
+    ScopedBarcodeApp app(14);
+    for (const Case& c : cases) {
+        auto u = Gtin(2, c.orientation);
+        ASSERT_EQ(u->m_nTextStep, 1) << c.orientation;
+        int fieldNo = 1, variableNo = 1;
+        const std::string out = Print(*u, fieldNo, variableNo, c.rotation);
+        const std::string head = Lines({"?11&2", "?13&3", c.bars});
+        EXPECT_EQ(out.substr(0, head.size()), head) << "rotation " << c.rotation << ", orientation " << c.orientation;
+    }
+}
+
 TEST(UccEan128Commands, DownloadMode)
 {
     {

@@ -684,6 +684,7 @@ TEST_F(PrintFrame, ATcpPrinterThatResetsBeforeTakingTheEndOfTheJobEndsItWithAMes
 TEST_F(PrintFrame, WhileAJobRunsOtherJobsAndClosingItsDocumentAreRefused)
 {
     auto other = std::make_unique<CVelkDoc>();
+    other->SetPathName(labels + "/Other.vlk");
     other->SetTitle("Other");
     ScopedMessageRecorder messages;
     ScopedPump pump;
@@ -726,6 +727,7 @@ TEST_F(PrintFrame, WhileAJobRunsOtherJobsAndClosingItsDocumentAreRefused)
     messages.Clear();
     other->OnPrintLabel();
     EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(ReadFile(labels + "/Other.out"), "\r\n\r\n");
 }
 
 TEST_F(PrintFrame, AJobEndsWhenItsPortGoesEvenWithoutEndPrintJob)

@@ -133,6 +133,23 @@ TEST_F(FileChannel, AFileThatCannotBeWrittenFailsTheJob)
     port.Close();
 }
 
+TEST(OutputFileName, ALabelWithoutAPathWritesIntoTheTestsOwnTemporaryFolder)
+{
+    // The test kit gives every test process a working folder of its own, so
+    // that output named after a title never lands in the source tree.
+    const std::string cwd = std::filesystem::current_path().string();
+    EXPECT_EQ(cwd.rfind(TempFolder() + "/", 0), 0u) << cwd;
+    PortOpenParams params;
+    params.deviceName = "FILE";
+    params.documentTitle = "Untitled";
+    params.unattended = true;
+    CPrinterPort port;
+    ASSERT_TRUE(port.Open(params));
+    port.WriteString("?01&\r\n");
+    port.Close();
+    EXPECT_EQ(ReadFile(cwd + "/Untitled.out"), "?01&\r\n");
+}
+
 TEST(KeypadFile, CapturesIntoTheCurrentFolderAndReportsFailure)
 {
     std::string previous = std::filesystem::current_path().string();

@@ -89,6 +89,12 @@ void SetUpTestProcess()
     ::chmod(home.c_str(), 0700);
     ::setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
     FreshSettings();
+    // What the program writes by a relative name (file output of a label
+    // without a path, the keypad capture) lands in a temporary folder, never
+    // in the folder the tests were started from.
+    const std::string work = NewTempFolder("cwd");
+    if (::chdir(work.c_str()) != 0)
+        throw std::runtime_error("cannot enter the temporary working folder");
 }
 
 } // namespace velk::test

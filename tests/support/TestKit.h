@@ -22,7 +22,8 @@ std::string FreshSettings();
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 
-// Prepares the process for a test run: settings, string table, HOME.
+// Prepares the process for a test run: settings, string table, HOME, and a
+// working folder of its own inside TempFolder().
 void SetUpTestProcess();
 
 } // namespace velk::test
