@@ -47,6 +47,19 @@ enum LabelFileVersion : int {
     LABEL_VERSION_CURRENT = 410,
 };
 
+// The largest label file that is opened or saved. A label file is a 32-bit
+// archive whose largest records are its pictures, and each of them counts its
+// bytes in a DWORD: a processed picture's file bytes (n), a plain bitmap's
+// 14-byte file header and DIB (s = 14 + DIB bytes). So one picture record
+// holds at most 2^32 - 1 bytes of picture, and a label is bounded at
+// 2^32 bytes = 4 GiB: one picture of the largest size its record counts,
+// with room for the header (122 bytes and the configuration strings) and
+// its fixed fields (~80 bytes). The pictures this program takes in are at
+// most kMaxPictureFileBytes (257 MiB) each, so the bound also holds sixteen
+// of those. A label above it is refused by the open and by the save alike,
+// so that every label saved opens again.
+constexpr uint64_t kMaxLabelFileBytes = uint64_t(1) << 32;
+
 // The label header and the document's other plain fields; a document is
 // one of these, so the whole header can be kept and put back as one value.
 struct CLabelFields {

@@ -6,6 +6,7 @@
 #include "barcode/UccEan128.h"
 #include "label/Vel.h"
 #include "label/VelkDoc.h"
+#include "platform/FileIo.h"
 #include "platform/CFormat.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
@@ -684,7 +685,7 @@ void Phase::RunSerial()
 
 void Phase::RunFile(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = velk::OpenRegularFileStream(path);
     if (!file) {
         velk::MessageBoxId(IDS_VARIABLE_FILE_OPEN_FAILED, velk::MB_OK);
         return;

@@ -6,6 +6,7 @@
 #include "label/Vel.h"
 #include "label/VelkDoc.h"
 #include "output/VariableData.h"
+#include "platform/FileIo.h"
 #include "platform/CFormat.h"
 #include "platform/CodePage.h"
 #include "platform/MessageService.h"
@@ -422,7 +423,7 @@ bool CVariableDataDlg::OnPrint()
     std::FILE* data = nullptr;
     std::string line;
     if (file) {
-        data = std::fopen(m_strDataFile.c_str(), "rb");
+        data = velk::OpenRegularFileStream(m_strDataFile);
         if (!data) {
             velk::MessageBoxId(IDS_VARIABLE_FILE_OPEN_FAILED, velk::MB_OK);
             return false;

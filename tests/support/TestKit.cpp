@@ -3,12 +3,16 @@
 #include "platform/Paths.h"
 #include "platform/SettingsStore.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
+#include <future>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <unistd.h>
 
 namespace velk::test {
@@ -89,6 +93,32 @@ void SetUpTestProcess()
     ::chmod(home.c_str(), 0700);
     ::setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
     FreshSettings();
+}
+
+std::string MakeFifo(const std::string& folder, const std::string& name)
+{
+    const std::string path = folder + "/" + name;
+    if (::mkfifo(path.c_str(), 0600) != 0)
+        throw std::runtime_error("cannot make the pipe " + path);
+    return path;
+}
+
+bool ReturnsWithin(const std::string& fifo, int seconds, const std::function<void()>& call)
+{
+    std::packaged_task<void()> task(call);
+    std::future<void> done = task.get_future();
+    std::thread runner(std::move(task));
+    const bool inTime = done.wait_for(std::chrono::seconds(seconds)) == std::future_status::ready;
+    if (!inTime) {
+        // The call waits in its open for a writer: give it one that ends at
+        // once (without blocking here when nobody reads).
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    runner.join();
+    done.get();
+    return inTime;
 }
 
 } // namespace velk::test

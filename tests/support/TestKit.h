@@ -1,6 +1,7 @@
 // Shared helpers of the test executables.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace velk::test {
@@ -21,6 +22,14 @@ std::string FreshSettings();
 // Reads and writes whole files.
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
+
+// A named pipe without a writer, new in the given folder.
+std::string MakeFifo(const std::string& folder, const std::string& name = "fifo");
+
+// Runs call on a thread and says whether it returned within the seconds. A
+// call that did not is stuck on the pipe: a writer is opened on it, so that
+// the call returns and the thread ends before this does.
+bool ReturnsWithin(const std::string& fifo, int seconds, const std::function<void()>& call);
 
 // Prepares the process for a test run: settings, string table, HOME.
 void SetUpTestProcess();
