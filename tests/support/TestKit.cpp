@@ -4,14 +4,15 @@
 #include "platform/SettingsStore.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <fcntl.h>
-#include <future>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -105,20 +106,41 @@ std::string MakeFifo(const std::string& folder, const std::string& name)
 
 bool ReturnsWithin(const std::string& fifo, int seconds, const std::function<void()>& call)
 {
-    std::packaged_task<void()> task(call);
-    std::future<void> done = task.get_future();
-    std::thread runner(std::move(task));
-    const bool inTime = done.wait_for(std::chrono::seconds(seconds)) == std::future_status::ready;
-    if (!inTime) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool finished = false, late = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (changed.wait_for(lock, std::chrono::seconds(seconds), [&] { return finished; }))
+            return;
+        late = true;
         // The call waits in its open for a writer: give it one that ends at
-        // once (without blocking here when nobody reads).
-        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0)
-            ::close(fd);
+        // once (without blocking here when nobody reads), until it returns.
+        while (!finished) {
+            lock.unlock();
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+            lock.lock();
+            changed.wait_for(lock, std::chrono::milliseconds(100), [&] { return finished; });
+        }
+    });
+    const auto finish = [&] {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            finished = true;
+        }
+        changed.notify_all();
+        watchdog.join();
+    };
+    try {
+        call();
+    } catch (...) {
+        finish();
+        throw;
     }
-    runner.join();
-    done.get();
-    return inTime;
+    finish();
+    return !late;
 }
 
 } // namespace velk::test

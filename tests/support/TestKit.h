@@ -26,9 +26,9 @@ void WriteFile(const std::string& path, const std::string& bytes);
 // A named pipe without a writer, new in the given folder.
 std::string MakeFifo(const std::string& folder, const std::string& name = "fifo");
 
-// Runs call on a thread and says whether it returned within the seconds. A
-// call that did not is stuck on the pipe: a writer is opened on it, so that
-// the call returns and the thread ends before this does.
+// Runs call and says whether it returned within the seconds. A call that did
+// not is taken to be stuck in opening the pipe: a writer is opened on it from
+// a watchdog thread, so that the call returns and the test goes on.
 bool ReturnsWithin(const std::string& fifo, int seconds, const std::function<void()>& call);
 
 // Prepares the process for a test run: settings, string table, HOME.
