@@ -1,8 +1,8 @@
 #include "app/VelkApp.h"
 
 #include "app/PrinterModels.h"
-#include "platform/FileIo.h"
 #include "platform/CFormat.h"
+#include "platform/FileIo.h"
 #include "platform/Paths.h"
 #include "platform/SettingsStore.h"
 

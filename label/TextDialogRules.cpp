@@ -4,8 +4,8 @@
 #include "label/SoftwareCounter.h"
 #include "label/Text.h"
 #include "label/Units.h"
-#include "platform/FileIo.h"
 #include "platform/Canvas.h"
+#include "platform/FileIo.h"
 #include "platform/StringTable.h"
 
 #include <algorithm>

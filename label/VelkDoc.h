@@ -48,16 +48,16 @@ enum LabelFileVersion : int {
 };
 
 // The largest label file that is opened or saved. A label file is a 32-bit
-// archive whose largest records are its pictures, and each of them counts its
-// bytes in a DWORD: a processed picture's file bytes (n), a plain bitmap's
-// 14-byte file header and DIB (s = 14 + DIB bytes). So one picture record
-// holds at most 2^32 - 1 bytes of picture, and a label is bounded at
-// 2^32 bytes = 4 GiB: one picture of the largest size its record counts,
-// with room for the header (122 bytes and the configuration strings) and
-// its fixed fields (~80 bytes). The pictures this program takes in are at
-// most kMaxPictureFileBytes (257 MiB) each, so the bound also holds sixteen
-// of those. A label above it is refused by the open and by the save alike,
-// so that every label saved opens again.
+// archive whose largest records are its pictures, and each of them counts
+// its bytes in a DWORD: a processed picture's file bytes (n), a plain
+// bitmap's 14-byte file header and DIB (s = 14 + DIB bytes). So no picture
+// in a label passes 2^32 - 1 bytes, and the whole file is bounded by the
+// same 32-bit range: 2^32 bytes = 4 GiB. That holds one picture of nearly
+// the full DWORD count (less the header, 122 bytes and the configuration
+// strings, and the record's own ~80 bytes), or fifteen of the largest
+// pictures this program takes in (kMaxPictureFileBytes, 257 MiB each:
+// 15 x 257 MiB = 3855 MiB). The open and the save refuse a label above it
+// alike, so that every label saved opens again.
 constexpr uint64_t kMaxLabelFileBytes = uint64_t(1) << 32;
 
 // The label header and the document's other plain fields; a document is

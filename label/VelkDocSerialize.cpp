@@ -11,17 +11,10 @@
 #include "platform/CFormat.h"
 #include "platform/FileIo.h"
 #include "platform/MessageService.h"
-#include "platform/Paths.h"
 #include "platform/StringTable.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using velk::Archive;
 using velk::ArchiveException;

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
-#include <new>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,26 +64,10 @@ bool ReadChecked(const std::string& path, uint64_t maxBytes, Bytes& bytes, int& 
         bytes.resize(static_cast<size_t>(size));
         size_t done = 0;
         for (;;) {
-            if (done == bytes.size()) {
-                if (bytes.size() >= maxBytes) {
-                    // At the bound: one more byte means the file is too large.
-                    char probe;
-                    ssize_t n;
-                    while ((n = ::read(fd, &probe, 1)) < 0 && errno == EINTR) {
-                    }
-                    if (n > 0) {
-                        error = EFBIG;
-                        ok = false;
-                    } else if (n < 0) {
-                        error = errno;
-                        ok = false;
-                    }
-                    break;
-                }
-                const uint64_t grown = std::min<uint64_t>(maxBytes, std::max<uint64_t>(bytes.size() * 2, 65536));
-                bytes.resize(static_cast<size_t>(grown));
-            }
-            const ssize_t n = ::read(fd, reinterpret_cast<char*>(bytes.data()) + done, bytes.size() - done);
+            char more[65536];
+            char* into = done < bytes.size() ? reinterpret_cast<char*>(bytes.data()) + done : more;
+            const size_t room = done < bytes.size() ? bytes.size() - done : sizeof more;
+            const ssize_t n = ::read(fd, into, room);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0) {
@@ -93,10 +77,18 @@ bool ReadChecked(const std::string& path, uint64_t maxBytes, Bytes& bytes, int& 
             }
             if (n == 0)
                 break;
+            if (into == more) {
+                if (done + static_cast<uint64_t>(n) > maxBytes) {
+                    error = EFBIG;
+                    ok = false;
+                    break;
+                }
+                bytes.insert(bytes.end(), more, more + n);
+            }
             done += static_cast<size_t>(n);
         }
         bytes.resize(done);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {   // no room for the bytes
         error = ENOMEM;
         ok = false;
     }

@@ -1,9 +1,9 @@
 #include "setup/RawTransfers.h"
 
 #include "app/VelkApp.h"
-#include "platform/FileIo.h"
 #include "platform/CFormat.h"
 #include "platform/Clock.h"
+#include "platform/FileIo.h"
 #include "platform/MessagePump.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"

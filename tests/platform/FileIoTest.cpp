@@ -4,7 +4,6 @@
 #include "tests/support/TestKit.h"
 
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <set>
@@ -17,18 +16,6 @@ namespace {
 using velk::test::NewTempFolder;
 using velk::test::ReadFile;
 using velk::test::WriteFile;
-
-std::set<std::string> Entries(const std::string& folder)
-{
-    std::set<std::string> names;
-    if (DIR* d = ::opendir(folder.c_str())) {
-        while (dirent* e = ::readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-                names.insert(e->d_name);
-        ::closedir(d);
-    }
-    return names;
-}
 
 // A pid that no process has: a child that has ended and been reaped.
 pid_t DeadPid()
@@ -139,12 +126,12 @@ TEST(WriteFileAtomically, ASaveRemovesOnlyTheTemporariesOfWritersThatAreGone)
 
     ASSERT_TRUE(velk::WriteFileAtomically(target, "NEW LABEL"));
     EXPECT_EQ(ReadFile(target), "NEW LABEL");
-    const std::set<std::string> left = Entries(folder);
+    const std::set<std::string> left = velk::test::FolderEntries(folder);
     EXPECT_EQ(left, (std::set<std::string>{"shelf.vlk", mine, running, otherTarget, otherHost, unnamed}));
 
     // A second save finds nothing more to remove and leaves no temporary.
     ASSERT_TRUE(velk::WriteFileAtomically(target, "NEWER"));
-    EXPECT_EQ(Entries(folder), left);
+    EXPECT_EQ(velk::test::FolderEntries(folder), left);
     EXPECT_EQ(ReadFile(target), "NEWER");
 }
 
@@ -175,12 +162,12 @@ TEST(WriteFileAtomically, AWriterKilledPartWayLeavesATemporaryTheNextSaveRemoves
     ::close(ready[0]);
     // While its writer runs, a save keeps the temporary.
     ASSERT_TRUE(velk::WriteFileAtomically(target, "ONE"));
-    EXPECT_EQ(Entries(folder).size(), 2u);
+    EXPECT_EQ(velk::test::FolderEntries(folder).size(), 2u);
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(velk::WriteFileAtomically(target, "TWO"));
-    EXPECT_EQ(Entries(folder), std::set<std::string>{"big.vlk"});
+    EXPECT_EQ(velk::test::FolderEntries(folder), std::set<std::string>{"big.vlk"});
     EXPECT_EQ(ReadFile(target), "TWO");
 }
 

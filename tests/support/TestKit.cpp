@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +95,18 @@ void SetUpTestProcess()
     ::chmod(home.c_str(), 0700);
     ::setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
     FreshSettings();
+}
+
+std::set<std::string> FolderEntries(const std::string& folder)
+{
+    std::set<std::string> names;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.insert(e->d_name);
+        ::closedir(d);
+    }
+    return names;
 }
 
 std::string MakeFifo(const std::string& folder, const std::string& name)

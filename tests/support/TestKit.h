@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 
 namespace velk::test {
@@ -22,6 +23,9 @@ std::string FreshSettings();
 // Reads and writes whole files.
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
+
+// The names in a folder, hidden ones included ("." and ".." not).
+std::set<std::string> FolderEntries(const std::string& folder);
 
 // A named pipe without a writer, new in the given folder.
 std::string MakeFifo(const std::string& folder, const std::string& name = "fifo");
