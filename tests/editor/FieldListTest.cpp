@@ -247,6 +247,16 @@ TEST_F(FieldList, NothingButARegularFileOpensAsADatabase)
         EXPECT_EQ(messages.Ids(), std::vector<int>{IDS_UNABLE_TO_OPEN_FILE}) << path;
         EXPECT_EQ(static_cast<int>(Area()->subWindowList().size()), windows) << path;
     }
+    // A label named by File Open, the command line or a client comes the same
+    // way: a pipe fails at once with the open-failure message.
+    const std::string label = velk::test::MakeFifo(m_folder, "pipe.vlk");
+    velk::ScopedMessageRecorder messages;
+    velk::Document* doc = nullptr;
+    EXPECT_TRUE(velk::test::ReturnsWithin(label, 5, [&] { doc = theApp.m_pDocManager->OpenDocumentFile(Area(), label); }));
+    EXPECT_EQ(doc, nullptr);
+    ASSERT_FALSE(messages.Ids().empty());
+    EXPECT_EQ(messages.Ids()[0], IDS_FAILED_TO_OPEN_DOCUMENT);
+    EXPECT_EQ(static_cast<int>(Area()->subWindowList().size()), windows);
 }
 
 TEST_F(FieldList, FileSaveIsDisabledForADatabase)
