@@ -2,6 +2,7 @@
 
 #include "app/PrinterModels.h"
 #include "platform/CFormat.h"
+#include "platform/FileIo.h"
 #include "platform/Paths.h"
 #include "platform/SettingsStore.h"
 
@@ -299,7 +300,7 @@ void CVelkApp::LoadAddonFonts()
         std::string path = Store().GetString("FontsAggiuntivi", velk::FormatC("Font%03i", i + 1), "");
         if (path.empty())
             continue;
-        FILE* f = std::fopen(path.c_str(), "rb");
+        FILE* f = velk::OpenRegularFileStream(path);
         if (!f)
             continue;
         // The first 256 bytes: a byte the file lacks counts as 255 (end of

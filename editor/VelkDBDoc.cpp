@@ -1,8 +1,10 @@
 #include "editor/VelkDBDoc.h"
 
+#include "platform/FileIo.h"
 #include "platform/MessageService.h"
 
-#include <fstream>
+#include <cstdio>
+#include <memory>
 
 std::vector<std::string> SplitFieldNames(const std::string& firstLine)
 {
@@ -24,13 +26,14 @@ std::vector<std::string> SplitFieldNames(const std::string& firstLine)
 
 bool CVelkDBDoc::OnOpenDocument(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(velk::OpenRegularFileStream(path), &std::fclose);
     if (!in) {
         velk::MessageBoxId(IDS_UNABLE_TO_OPEN_FILE, velk::MB_OK);
         return false;
     }
     std::string line;
-    std::getline(in, line);
+    for (int c; (c = std::getc(in.get())) != EOF && c != '\n';)
+        line += static_cast<char>(c);
     m_fieldNames = SplitFieldNames(line);
     return true;
 }

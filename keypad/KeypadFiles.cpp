@@ -1,6 +1,7 @@
 #include "keypad/KeypadFiles.h"
 
 #include "app/VelkApp.h"
+#include "platform/FileIo.h"
 #include "platform/Paths.h"
 #include "platform/SettingsStore.h"
 
@@ -93,17 +94,7 @@ std::string OneLine(const std::string& text)
 
 bool ReadWholeFile(const std::string& path, std::string& bytes)
 {
-    bytes.clear();
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    char buffer[8192];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.append(buffer, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+    return velk::ReadRegularFile(path, velk::kMaxCountedFileBytes, bytes);
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes)

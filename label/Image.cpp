@@ -6,12 +6,14 @@
 #include "label/Units.h"
 #include "platform/Archive.h"
 #include "platform/CFormat.h"
+#include "platform/FileIo.h"
 #include "platform/MessageService.h"
 #include "raster/DibDecode.h"
 #include "raster/RasterTypes.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <sstream>
 
 namespace {
 
@@ -169,18 +171,13 @@ int CImage::ApplyDialogData(const ImageDialogData& d, const velk::Rect& label, f
     m_bNotPrintable = d.notPrintable ? 1 : 0;
     if (!d.fileName.empty() && d.fileName != m_strFileName) {
         m_strFileName = d.fileName;
-        std::ifstream file(d.fileName, std::ios::binary);
-        if (!file.is_open())
-            return 0;   // the previous DIB stays
-        velk::DibHandle dib;
-        try {
-            file.exceptions(std::ios::badbit);
-            dib = velk::DibReadFile(file);
-        } catch (const std::ios_base::failure&) {
-            ReportPictureFileError(d.fileName);
-            m_hDib.reset();
-            return 0;
-        }
+        std::string bytes;
+        int error = 0;
+        if (!velk::ReadRegularFile(d.fileName, velk::kMaxPictureFileBytes, bytes, error) && error != EFBIG)
+            return 0;   // it cannot be opened: the previous DIB stays
+        // A file above the largest picture is no DIB this program takes.
+        std::istringstream file(std::move(bytes));
+        velk::DibHandle dib = velk::DibReadFile(file);
         if (!dib) {
             velk::MessageBoxId(IDS_INVALID_DIB, velk::MB_OK | velk::MB_ICONINFORMATION);
             m_hDib.reset();

@@ -5,6 +5,7 @@
 #include "label/Text.h"
 #include "label/Units.h"
 #include "platform/Canvas.h"
+#include "platform/FileIo.h"
 #include "platform/StringTable.h"
 
 #include <algorithm>
@@ -279,7 +280,7 @@ bool CounterRangeEditable(int code) { return !velk::HasShortCounterDefinition(co
 
 bool ReadDatabaseFieldNames(const std::string& path, std::vector<std::string>& names)
 {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    std::unique_ptr<FILE, int (*)(FILE*)> file(velk::OpenRegularFileStream(path), &std::fclose);
     if (!file)
         return false;
     std::string line;

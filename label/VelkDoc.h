@@ -47,6 +47,19 @@ enum LabelFileVersion : int {
     LABEL_VERSION_CURRENT = 410,
 };
 
+// The largest label file that is opened or saved. A label file is a 32-bit
+// archive whose largest records are its pictures, and each of them counts
+// its bytes in a DWORD: a processed picture's file bytes (n), a plain
+// bitmap's 14-byte file header and DIB (s = 14 + DIB bytes). So no picture
+// in a label passes 2^32 - 1 bytes, and the whole file is bounded by the
+// same 32-bit range: 2^32 bytes = 4 GiB. That holds one picture of nearly
+// the full DWORD count (less the header, 122 bytes and the configuration
+// strings, and the record's own ~80 bytes), or fifteen of the largest
+// pictures this program takes in (kMaxPictureFileBytes, 257 MiB each:
+// 15 x 257 MiB = 3855 MiB). The open and the save refuse a label above it
+// alike, so that every label saved opens again.
+constexpr uint64_t kMaxLabelFileBytes = uint64_t(1) << 32;
+
 // The label header and the document's other plain fields; a document is
 // one of these, so the whole header can be kept and put back as one value.
 struct CLabelFields {

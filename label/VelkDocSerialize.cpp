@@ -9,18 +9,12 @@
 #include "label/LabelGeometry.h"
 #include "label/ObjectArchive.h"
 #include "platform/CFormat.h"
+#include "platform/FileIo.h"
 #include "platform/MessageService.h"
-#include "platform/Paths.h"
 #include "platform/StringTable.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using velk::Archive;
 using velk::ArchiveException;
@@ -484,21 +478,8 @@ void CVelkDoc::StepsAfterObjectList(bool reading, bool rescale, int fileModel, i
 bool CVelkDoc::OnOpenDocument(const std::string& path)
 {
     m_bCheckpointsOn = 0;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        ReportWithPath(IDS_FAILED_TO_OPEN_DOCUMENT, path);
-        return false;
-    }
     std::string bytes;
-    char buf[65536];
-    size_t n;
-    bool readError = false;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        bytes.append(buf, n);
-    if (std::ferror(f))
-        readError = true;
-    std::fclose(f);
-    if (readError) {
+    if (!velk::ReadRegularFile(path, kMaxLabelFileBytes, bytes)) {
         ReportWithPath(IDS_FAILED_TO_OPEN_DOCUMENT, path);
         return false;
     }
@@ -528,64 +509,6 @@ bool CVelkDoc::OnOpenDocument(const std::string& path)
     return true;
 }
 
-namespace {
-
-// Writes the bytes to a new file beside the target and renames it over the
-// target, so that the previous file stays whole until the new one is.
-bool WriteFileAtomically(const std::string& path, const std::string& bytes)
-{
-    // The rename would replace a file that the user may not write: such a
-    // file is left as it is.
-    if (::faccessat(AT_FDCWD, path.c_str(), F_OK, AT_EACCESS) == 0 &&
-        ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-        return false;
-    std::string folder = velk::FolderOf(path);
-    if (path.find('/') == std::string::npos)
-        folder = ".";
-    std::string tmpl = velk::JoinPath(folder, "." + velk::FileNameOf(path) + ".XXXXXX");
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0)
-        return false;
-    const std::string tmpPath(name.data());
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            ok = false;
-        } else {
-            done += static_cast<size_t>(w);
-        }
-    }
-    // The new file gets the permissions of the one it replaces, or the usual
-    // ones of a new file.
-    struct stat st;
-    mode_t mode;
-    if (::stat(path.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    if (ok && ::fchmod(fd, mode) != 0)
-        ok = false;
-    if (ok && ::fsync(fd) != 0)
-        ok = false;
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok && ::rename(tmpPath.c_str(), path.c_str()) != 0)
-        ok = false;
-    if (!ok)
-        ::unlink(tmpPath.c_str());
-    return ok;
-}
-
-} // namespace
 
 bool CVelkDoc::OnSaveDocument(const std::string& path)
 {
@@ -604,7 +527,8 @@ bool CVelkDoc::OnSaveDocument(const std::string& path)
         ReportWithPath(IDS_FAILED_TO_SAVE_DOCUMENT, path);
         return false;
     }
-    if (!WriteFileAtomically(path, bytes)) {
+    // A label that could not be opened again is not written.
+    if (bytes.size() > kMaxLabelFileBytes || !velk::WriteFileAtomically(path, bytes)) {
         ReportWithPath(IDS_FAILED_TO_SAVE_DOCUMENT, path);
         return false;
     }

@@ -9,6 +9,7 @@
 #include "platform/CFormat.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
+#include "platform/FileIo.h"
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
 #include "port/OutputUi.h"
@@ -684,7 +685,7 @@ void Phase::RunSerial()
 
 void Phase::RunFile(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = velk::OpenRegularFileStream(path);
     if (!file) {
         velk::MessageBoxId(IDS_VARIABLE_FILE_OPEN_FAILED, velk::MB_OK);
         return;

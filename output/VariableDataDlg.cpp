@@ -9,6 +9,7 @@
 #include "output/VariableData.h"
 #include "platform/CFormat.h"
 #include "platform/CodePage.h"
+#include "platform/FileIo.h"
 #include "platform/MessageService.h"
 #include "platform/StringTable.h"
 #include "port/PrinterPort.h"
@@ -434,7 +435,7 @@ bool CVariableDataDlg::OnPrint()
     std::FILE* data = nullptr;
     std::string line;
     if (file) {
-        data = std::fopen(m_strDataFile.c_str(), "rb");
+        data = velk::OpenRegularFileStream(m_strDataFile);
         if (!data) {
             velk::MessageBoxId(IDS_VARIABLE_FILE_OPEN_FAILED, velk::MB_OK);
             return false;

@@ -11,9 +11,6 @@ namespace velk {
 
 namespace {
 
-// Packed DIBs read from files are refused above this size.
-constexpr int64_t kMaxDibFileBytes = kMaxPicturePixels * 4 + (int64_t(1) << 20);
-
 bool Layout(const DibBlock& dib, DibLayout& l) { return ReadDibLayout(dib.data(), dib.size(), l); }
 
 // Where the pixel bits begin: header, the masks after a 40-byte header of a
@@ -175,7 +172,7 @@ DibHandle DibReadFile(std::istream& file)
     file.read(reinterpret_cast<char*>(fileHeader), kBmpFileHeaderSize);
     if (file.gcount() < static_cast<std::streamsize>(kBmpFileHeaderSize) || ReadLe16(fileHeader) != kBmpFileType)
         return nullptr;
-    if (length > kMaxDibFileBytes)
+    if (length > kMaxPictureFileBytes)
         return nullptr;
 
     DibHandle block;

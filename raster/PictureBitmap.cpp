@@ -2,6 +2,8 @@
 
 #include "raster/DibDecode.h"
 
+#include "platform/FileIo.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -9,72 +11,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace velk {
 
 namespace {
-
-// Picture files above this size are not read: no picture within the pixel
-// limits needs more.
-constexpr int64_t kMaxPictureFileBytes = kMaxPicturePixels * 4 + (int64_t(1) << 20);
-
-// Reads a whole file; false with errno set when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, int& error)
-{
-    bytes.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return false;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        error = errno;
-        ::close(fd);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        ::close(fd);
-        return false;
-    }
-    if (st.st_size > kMaxPictureFileBytes) {
-        error = EFBIG;
-        ::close(fd);
-        return false;
-    }
-    try {
-        bytes.resize(size_t(st.st_size));
-    } catch (const std::bad_alloc&) {
-        error = ENOMEM;
-        ::close(fd);
-        return false;
-    }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = errno;
-            ::close(fd);
-            bytes.clear();
-            return false;
-        }
-        if (n == 0)
-            break;   // the file became shorter while being read
-        done += size_t(n);
-    }
-    bytes.resize(done);
-    ::close(fd);
-    return true;
-}
 
 RasterPixel PixelFromColorRef(ColorRef c) { return MakeRasterPixel(RedOf(c), GreenOf(c), BlueOf(c)); }
 
@@ -215,7 +157,7 @@ bool CPictureBitmap::LoadPictureFile(const std::string& path, ColorRef backgroun
         return false;
     std::vector<uint8_t> bytes;
     int error = 0;
-    if (!ReadWholeFile(path, bytes, error))
+    if (!ReadRegularFile(path, kMaxPictureFileBytes, bytes, error))
         return false;
     if (kind == PICTURE_BMP) {
         DecodedPicture d;
@@ -234,7 +176,7 @@ bool CPictureBitmap::LoadFileBytes(const std::string& path, std::vector<uint8_t>
         return false;
     std::vector<uint8_t> bytes;
     int error = 0;
-    if (!ReadWholeFile(path, bytes, error))
+    if (!ReadRegularFile(path, kMaxPictureFileBytes, bytes, error))
         throw PictureFileError(path, error);
     buffer = std::move(bytes);
     return Hold(DecodeAndRender(buffer.data(), buffer.size(), BackgroundFor(background)));

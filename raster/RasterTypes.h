@@ -69,6 +69,9 @@ struct RgbQuad {
 // and resampling keep to the same limit.
 constexpr int kMaxPictureSide = 32768;
 constexpr int64_t kMaxPicturePixels = int64_t(1) << 26;
+// Picture files above this size are not read: no picture within the pixel
+// limits needs more (four bytes a pixel, and 1 MiB for headers and colours).
+constexpr int64_t kMaxPictureFileBytes = kMaxPicturePixels * 4 + (int64_t(1) << 20);
 
 constexpr bool PictureSizeAllowed(int64_t width, int64_t height)
 {

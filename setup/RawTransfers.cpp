@@ -3,6 +3,7 @@
 #include "app/VelkApp.h"
 #include "platform/CFormat.h"
 #include "platform/Clock.h"
+#include "platform/FileIo.h"
 #include "platform/MessagePump.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
@@ -34,35 +35,10 @@ constexpr int kFinalWaitMs = 11000;
 constexpr int kBlockPauseMs = 10;
 constexpr uint32_t kReadBackPollMs = 2000;
 
-// The whole file; false when it does not open or cannot be read whole.
-bool ReadWhole(const std::string& path, std::string& bytes)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bytes.clear();
-    char block[65536];
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = ::read(fd, block, sizeof block);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ok = false;   // a folder opens but cannot be read
-            break;
-        }
-        bytes.append(block, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return ok;
-}
-
 // A file that can go after a "%i" header.
 bool ReadTransferFile(const std::string& path, std::string& bytes)
 {
-    if (ReadWhole(path, bytes) && bytes.size() <= static_cast<size_t>(INT_MAX))
+    if (ReadRegularFile(path, kMaxCountedFileBytes, bytes))
         return true;
     MessageBoxText(LoadString(IDS_FILE_UNREADABLE) + path, MB_OK | MB_ICONERROR, IDS_FILE_UNREADABLE);
     return false;

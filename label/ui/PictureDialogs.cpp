@@ -2,6 +2,7 @@
 
 #include "app/VelkApp.h"
 #include "platform/CFormat.h"
+#include "platform/FileIo.h"
 #include "platform/MessageService.h"
 #include "platform/ui/QPainterCanvas.h"
 #include "platform/ui/QtText.h"
@@ -21,7 +22,6 @@
 #include <QTimer>
 
 #include <cmath>
-#include <fstream>
 
 namespace {
 
@@ -532,7 +532,7 @@ void CImageDlg::accept()
 {
     if (!SaveControls())
         return;
-    if (!m_bitmap.fileName.empty() && !m_bitmap.hasDib && !std::ifstream(m_bitmap.fileName, std::ios::binary)) {
+    if (!m_bitmap.fileName.empty() && !m_bitmap.hasDib && !velk::IsReadableRegularFile(m_bitmap.fileName)) {
         velk::MessageBoxId(IDS_FILE_NOT_FOUND, velk::MB_OK);
         m_fileName->setFocus();
         return;

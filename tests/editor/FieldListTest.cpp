@@ -25,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -225,6 +227,35 @@ TEST_F(FieldList, AMissingFileShowsUnableToOpenAndNoWindow)
     EXPECT_EQ(messages.Ids(), std::vector<int>{IDS_UNABLE_TO_OPEN_FILE});
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "Unable to open File");
+    EXPECT_EQ(static_cast<int>(Area()->subWindowList().size()), windows);
+}
+
+TEST_F(FieldList, NothingButARegularFileOpensAsADatabase)
+{
+    const std::string fifo = velk::test::MakeFifo(m_folder, "pipe.txt");
+    const std::string zero = m_folder + "/zero.txt", sub = m_folder + "/sub.txt";
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    ASSERT_EQ(::mkdir(sub.c_str(), 0700), 0);
+    const int windows = static_cast<int>(Area()->subWindowList().size());
+    for (const std::string& path : {fifo, zero, sub}) {
+        velk::ScopedMessageRecorder messages;
+        velk::Document* doc = nullptr;
+        EXPECT_TRUE(velk::test::ReturnsWithin(
+            fifo, 5, [&] { doc = theApp.m_pDocManager->OpenDocumentFile(Area(), path); }))
+            << path;
+        EXPECT_EQ(doc, nullptr) << path;
+        EXPECT_EQ(messages.Ids(), std::vector<int>{IDS_UNABLE_TO_OPEN_FILE}) << path;
+        EXPECT_EQ(static_cast<int>(Area()->subWindowList().size()), windows) << path;
+    }
+    // A label named by File Open, the command line or a client comes the same
+    // way: a pipe fails at once with the open-failure message.
+    const std::string label = velk::test::MakeFifo(m_folder, "pipe.vlk");
+    velk::ScopedMessageRecorder messages;
+    velk::Document* doc = nullptr;
+    EXPECT_TRUE(velk::test::ReturnsWithin(label, 5, [&] { doc = theApp.m_pDocManager->OpenDocumentFile(Area(), label); }));
+    EXPECT_EQ(doc, nullptr);
+    ASSERT_FALSE(messages.Ids().empty());
+    EXPECT_EQ(messages.Ids()[0], IDS_FAILED_TO_OPEN_DOCUMENT);
     EXPECT_EQ(static_cast<int>(Area()->subWindowList().size()), windows);
 }
 

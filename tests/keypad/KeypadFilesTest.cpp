@@ -60,6 +60,21 @@ TEST(KeypadFiles, LinesDropTheCrBeforeLfAndKeepALastLineWithoutEnd)
     EXPECT_EQ(OneLine(std::string("a\rb\nc\0d", 7)), "abcd");
 }
 
+TEST(KeypadFiles, OnlyRegularFilesAreReadWhole)
+{
+    const std::string dir = velk::test::NewTempFolder("kinds");
+    velk::test::WriteFile(dir + "/a.KE2", "A,NAME\r\n$!\r\n");
+    const std::string fifo = velk::test::MakeFifo(dir, "pipe.KE2");
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(dir + "/a.KE2", bytes));
+    EXPECT_EQ(bytes, "A,NAME\r\n$!\r\n");
+    for (const std::string& path : {fifo, std::string("/dev/zero"), dir}) {
+        bool read = true;
+        EXPECT_TRUE(velk::test::ReturnsWithin(fifo, 5, [&] { read = ReadWholeFile(path, bytes); })) << path;
+        EXPECT_FALSE(read) << path;
+    }
+}
+
 TEST(SequenceFile, NamesAreTheFirstLineAndTheLinesAfterEachSeparator)
 {
     EXPECT_EQ(SequenceNames(""), std::vector<std::string>{});

@@ -171,6 +171,18 @@ TEST_F(VariablePhaseTest, FileEdgeCases)
     EXPECT_EQ(RunPhase(1), "");
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].textId, IDS_VARIABLE_FILE_OPEN_FAILED);
+    // Nor is anything but a regular file: a pipe without a writer fails at
+    // once, a device that never ends is not read.
+    const std::string fifo = velk::test::MakeFifo(folder, "pipe.txt");
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        messages.shown.clear();
+        t->m_spec = path;
+        std::string sent = "unset";
+        EXPECT_TRUE(velk::test::ReturnsWithin(fifo, 5, [&] { sent = RunPhase(1); })) << path;
+        EXPECT_EQ(sent, "") << path;
+        ASSERT_EQ(messages.shown.size(), 1u) << path;
+        EXPECT_EQ(messages.shown[0].textId, IDS_VARIABLE_FILE_OPEN_FAILED) << path;
+    }
 }
 
 TEST_F(VariablePhaseTest, FileWithACounterFramesEachRecordsLabels)

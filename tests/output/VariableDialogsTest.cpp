@@ -245,4 +245,24 @@ TEST_F(VariableDataWindow, DatabarRowsShowTheSsccAndKeepTheTypedBatch)
     EXPECT_EQ(g->GetFieldValue(1), "");
 }
 
+TEST_F(VariableDataWindow, ADatabaseThatIsNoRegularFileIsNotRead)
+{
+    Add(TYPE_TEXT, DATA_VARIABLE, SOURCE_DATABASE, "F1")->m_fieldId = 1;
+    const std::string fifo = velk::test::MakeFifo(folder, "pipe.txt");
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        messages.shown.clear();
+        CPrinterPort port;
+        ASSERT_TRUE(port.Open(FileParams()));
+        CVariableDataDlg data(1, *doc, port, false, VSF_FILE, path, JobGeometry{}, JobCounters{}, false, false, false);
+        data.BuildRows();
+        bool printed = true;
+        EXPECT_TRUE(velk::test::ReturnsWithin(fifo, 5, [&] { printed = data.OnPrint(); })) << path;
+        EXPECT_FALSE(printed) << path;
+        ASSERT_EQ(messages.shown.size(), 1u) << path;
+        EXPECT_EQ(messages.shown[0].textId, IDS_VARIABLE_FILE_OPEN_FAILED) << path;
+        port.Close();
+        EXPECT_EQ(velk::test::ReadFile(folder + "/job.out"), "") << path;
+    }
+}
+
 } // namespace

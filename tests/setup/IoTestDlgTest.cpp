@@ -135,6 +135,22 @@ TEST_F(IoTest, ParallelPortReadsNothingFileIsRefused)
     EXPECT_EQ(messages.Ids(), std::vector<int>{IDS_NOT_ON_FILE_OR_LPT});
 }
 
+TEST(IoConfiguration, ReadFromRegularFilesOnly)
+{
+    const std::string folder = velk::test::NewTempFolder("iod");
+    velk::test::WriteFile(folder + "/a.iod", "IN,3,A\r\nOUT,1,B");
+    std::vector<IoCaption> captions;
+    ASSERT_TRUE(ReadIoConfiguration(folder + "/a.iod", captions));
+    ASSERT_EQ(captions.size(), 2u);
+    EXPECT_EQ(captions[1].caption, "B");
+    const std::string fifo = velk::test::MakeFifo(folder, "pipe.iod");
+    for (const std::string& path : {fifo, std::string("/dev/zero"), folder}) {
+        bool read = true;
+        EXPECT_TRUE(velk::test::ReturnsWithin(fifo, 5, [&] { read = ReadIoConfiguration(path, captions); })) << path;
+        EXPECT_FALSE(read) << path;
+    }
+}
+
 TEST_F(IoTest, CaptionsFromConfigurationFiles)
 {
     WriteFile(theApp.m_dirs.DirConfig + "/activeconfig.iod",

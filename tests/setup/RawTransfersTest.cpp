@@ -170,16 +170,21 @@ TEST_F(Transfers, FirmwareFilesThatSendNothing)
     };
     ::mkdir((folder + "/dir.bin").c_str(), 0755);
     WriteFile(folder + "/x.Bin", "abc");
+    // No regular file: a pipe without a writer, a device.
+    const std::string fifo = velk::test::MakeFifo(folder, "pipe.bin");
+    ASSERT_EQ(::symlink("/dev/zero", (folder + "/zero.bin").c_str()), 0);
     const Case cases[] = {
         {folder + "/x.Bin", IDS_NOT_FIRMWARE_FILE},
         {folder + "/dir.bin", IDS_FILE_UNREADABLE},   // opens, cannot be read
         {folder + "/missing.bin", IDS_FILE_UNREADABLE},
+        {fifo, IDS_FILE_UNREADABLE},
+        {folder + "/zero.bin", IDS_FILE_UNREADABLE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         messages.Clear();
         ui.file = c.path;
-        OnFirmwareUpgrade(theApp, ui);
+        EXPECT_TRUE(velk::test::ReturnsWithin(fifo, 5, [&] { OnFirmwareUpgrade(theApp, ui); }));
         EXPECT_EQ(messages.Ids(), std::vector<int>{c.message});
         EXPECT_EQ(windows.created, 0);
         EXPECT_EQ(ui.waits, 0);

@@ -3,12 +3,18 @@
 #include "platform/Paths.h"
 #include "platform/SettingsStore.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace velk::test {
@@ -95,6 +101,65 @@ void SetUpTestProcess()
     const std::string work = NewTempFolder("cwd");
     if (::chdir(work.c_str()) != 0)
         throw std::runtime_error("cannot enter the temporary working folder");
+}
+
+std::set<std::string> FolderEntries(const std::string& folder)
+{
+    std::set<std::string> names;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.insert(e->d_name);
+        ::closedir(d);
+    }
+    return names;
+}
+
+std::string MakeFifo(const std::string& folder, const std::string& name)
+{
+    const std::string path = folder + "/" + name;
+    if (::mkfifo(path.c_str(), 0600) != 0)
+        throw std::runtime_error("cannot make the pipe " + path);
+    return path;
+}
+
+bool ReturnsWithin(const std::string& fifo, int seconds, const std::function<void()>& call)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool finished = false, late = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (changed.wait_for(lock, std::chrono::seconds(seconds), [&] { return finished; }))
+            return;
+        late = true;
+        // The call waits in its open for a writer: give it one that ends at
+        // once (without blocking here when nobody reads), until it returns.
+        while (!finished) {
+            lock.unlock();
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+            lock.lock();
+            changed.wait_for(lock, std::chrono::milliseconds(100), [&] { return finished; });
+        }
+    });
+    const auto finish = [&] {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            finished = true;
+        }
+        changed.notify_all();
+        watchdog.join();
+    };
+    try {
+        call();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    return !late;
 }
 
 } // namespace velk::test

@@ -1,0 +1,5 @@
+velk_test(label_open_tests
+  SOURCES
+    LabelOpenTest.cpp
+  DEPS label
+)

@@ -1,0 +1,4 @@
+velk_test(platform_files_tests
+  SOURCES
+    FileIoTest.cpp
+)
