@@ -483,6 +483,9 @@ void CVelkDoc::StepsAfterObjectList(bool reading, bool rescale, int fileModel, i
 
 bool CVelkDoc::OnOpenDocument(const std::string& path)
 {
+    // A label being read is not open: no command or notification reaches
+    // it until its reading succeeded (its messages may pump the loop).
+    theApp.m_labelDocuments.Remove(this);
     m_bCheckpointsOn = 0;
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
@@ -525,6 +528,7 @@ bool CVelkDoc::OnOpenDocument(const std::string& path)
     SetPathName(path);
     m_bCheckpointsOn = 1;
     CheckPoint();
+    theApp.m_labelDocuments.Add(this);
     return true;
 }
 
