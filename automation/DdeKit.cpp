@@ -401,14 +401,14 @@ void CDDEServer::ArmTimer()
             consider(c->deadline);
     if (m_listenerPaused)
         consider(m_resumeAt);
-    itimerspec spec{};
+    itimerspec when{};
     if (any) {
         const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(next - Clock::now()).count();
         const long long ns = std::max<long long>(wait, 1000000);   // at least 1 ms ahead
-        spec.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
-        spec.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
+        when.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
+        when.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
     }
-    ::timerfd_settime(m_timerFd, 0, &spec, nullptr);
+    ::timerfd_settime(m_timerFd, 0, &when, nullptr);
 }
 
 void CDDEServer::WatchConnection(const std::shared_ptr<Connection>& c)

@@ -527,7 +527,7 @@ TEST(DdeServer, ABurstOfClientsWhileTheServerIsBusyIsServedWhole)
     RuntimeFolder rt;
     TestServer server;
     ASSERT_TRUE(server.Create("Velk"));
-    constexpr int kClients = 300;
+    constexpr int kClients = 200;   // under the connection limit of a 1024-descriptor process
     std::atomic<bool> go{false};
     std::atomic<int> done{0};
     std::vector<ClientResult> results(kClients);
