@@ -436,8 +436,9 @@ TEST_F(DdeProgram, ALabelBeingReadIsNotTheCurrentLabel)
     PumpingMessages boxes;
     std::vector<std::pair<std::string, int>> answers;
     boxes.whileShown = [&] {
-        for (const char* c : {"[PRINTLAB(1)]", "[VLK2PLV(\"x\")]", "[PREVIEWLAB()]", "[DOWNLOADLAB]",
-                              "[SETVAR(\"Lot\",\"1\")]", "[CLOSELAB]"})
+        for (const std::string& c : {std::string("[PRINTLAB(1)]"), "[VLK2PLV(\"" + folder + "/x\")]",
+                                     std::string("[PREVIEWLAB()]"), std::string("[DOWNLOADLAB]"),
+                                     std::string("[SETVAR(\"Lot\",\"1\")]"), std::string("[CLOSELAB]")})
             answers.emplace_back(c, Exec(c).code);
     };
     // opened by the user: while its message is up there is no label
@@ -448,8 +449,7 @@ TEST_F(DdeProgram, ALabelBeingReadIsNotTheCurrentLabel)
     for (const auto& [command, code] : answers)
         EXPECT_EQ(code, 1) << command << " found a label";
     EXPECT_EQ(LabelCount(), 0u);
-    EXPECT_FALSE(FileExists(folder + "/.out"));
-    EXPECT_FALSE(FileExists("x.plv"));
+    EXPECT_FALSE(FileExists(folder + "/x.plv"));
     EXPECT_EQ(windows.windows, 0) << "no progress window";
 }
 
