@@ -209,6 +209,13 @@ public:
     int ExitInstance();
     // The message loop, then ExitInstance; returns the exit code.
     int Run();
+    // Ends the program from whatever loop is running: every running event
+    // loop ends (a modal dialog's, a message box's, the start-up's Tip of
+    // the Day), none started later runs, and Run skips its loop and goes to
+    // ExitInstance with the exit code. The main window's close processing
+    // does not run.
+    void Quit(int exitCode);
+    bool QuitRequested() const { return m_bQuitRequested; }
     // Idle processing (splash window, clipboard flag); true while it wants
     // more idle calls.
     bool OnIdle(long idleCount);
@@ -252,6 +259,8 @@ public:
 
 private:
     bool m_bStarted = false;        // InitInstance ran, ExitInstance not yet
+    bool m_bQuitRequested = false;  // Quit was called since InitInstance
+    int m_nQuitCode = 0;
     unsigned m_nCurrentCursor = 0;  // id of the cursor SetToolCursor set last
 };
 

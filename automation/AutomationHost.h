@@ -20,8 +20,9 @@ public:
     virtual bool OpenDocument(const std::string& path) = 0;
     // Closes the label without offering to save; false when it refused.
     virtual bool CloseDocument(CVelkDoc& doc) = 0;
-    // Ends the message loop with the exit code; the main window's close
-    // processing does not run.
+    // Ends the program with the exit code from whatever loop is running
+    // (a dialog's, a message box's, the start-up's tip): its exit
+    // processing runs, the main window's close processing does not.
     virtual void Quit(int exitCode) = 0;
     // Main window maximised, every view of the label updated, restored and
     // repainted.

@@ -4,7 +4,10 @@
 #include "platform/Sockets.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/timerfd.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -12,13 +15,47 @@
 #include <algorithm>
 #include <chrono>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace {
 
 CDDEServer* g_registered = nullptr;
 constexpr size_t kMaxServiceName = 64;
+constexpr size_t kMaxConnections = 256;
+constexpr size_t kMinConnections = 4;
+// how long the listening socket rests when no descriptor is left
+constexpr auto kListenerRest = std::chrono::milliseconds(1000);
+// A connection this long without a byte waiting (since it came or since its
+// last answer) is idle: it may make room for a new client. A client that
+// has just connected is about to send.
+constexpr auto kIdleGrace = std::chrono::milliseconds(250);
+
+using Clock = std::chrono::steady_clock;
+
+// The connection limit for this process: a quarter of its descriptors.
+size_t DefaultConnectionLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return kMaxConnections;
+    return std::clamp<size_t>(static_cast<size_t>(limit.rlim_cur / 4), kMinConnections, kMaxConnections);
+}
+
+// The longest backlog the system takes (net.core.somaxconn).
+int ListenBacklog()
+{
+    int backlog = SOMAXCONN;
+    if (FILE* f = std::fopen("/proc/sys/net/core/somaxconn", "re")) {
+        int value = 0;
+        if (std::fscanf(f, "%d", &value) == 1 && value > backlog)
+            backlog = value;
+        std::fclose(f);
+    }
+    return backlog;
+}
 
 int ConnectUnix(const std::string& path, bool nonBlocking)
 {
@@ -91,6 +128,9 @@ private:
 
 struct CDDEServer::Connection {
     int fd = -1;
+    unsigned long long serial = 0;   // order of acceptance
+    Clock::time_point since;         // accepted, or last answered
+    Clock::time_point deadline;      // for a whole frame, while not busy
     velk::dde::FrameReader reader;
     std::string out;
     bool busy = false;
@@ -167,8 +207,15 @@ bool CDDEServer::Listen()
     // The folder is the user's own (0700); the socket is made 0600 before
     // it listens, so nobody else could connect in between either way.
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0 ||
-        ::chmod(m_socketPath.c_str(), 0600) != 0 || ::listen(fd, 16) != 0 ||
+        ::chmod(m_socketPath.c_str(), 0600) != 0 || ::listen(fd, ListenBacklog()) != 0 ||
         ::stat(m_socketPath.c_str(), &st) != 0) {
+        m_lastError = errno;
+        ::close(fd);
+        ::unlink(m_socketPath.c_str());
+        return false;
+    }
+    const int timer = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (timer < 0) {
         m_lastError = errno;
         ::close(fd);
         ::unlink(m_socketPath.c_str());
@@ -176,12 +223,23 @@ bool CDDEServer::Listen()
     }
     m_socketInode = st.st_ino;
     m_listenFd = fd;
+    m_timerFd = timer;
+    if (m_connectionLimit == 0)
+        m_connectionLimit = DefaultConnectionLimit();
+    m_listenerPaused = false;
     velk::GetFdWatcher()->Watch(fd, false, [this] { OnAccept(); });
+    velk::GetFdWatcher()->Watch(timer, false, [this] { OnTimer(); });
     return true;
 }
 
 void CDDEServer::Shutdown()
 {
+    if (m_timerFd >= 0) {
+        if (velk::FdWatcher* w = velk::GetFdWatcher())
+            w->Unwatch(m_timerFd);
+        ::close(m_timerFd);
+        m_timerFd = -1;
+    }
     for (auto& [fd, c] : std::map<int, std::shared_ptr<Connection>>(m_connections))
         CloseConnection(c);
     if (m_listenFd >= 0) {
@@ -231,10 +289,26 @@ bool CDDEServer::Dispatch(const velk::dde::RequestMessage& message, std::string&
 
 void CDDEServer::OnAccept()
 {
+    if (m_listenFd < 0)
+        return;
     for (;;) {
+        if (m_connections.size() >= m_connectionLimit && !CloseOldestIdleConnection()) {
+            PauseListener(kIdleGrace);   // none idle yet: wait until one is
+            return;
+        }
         const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0)
-            return;   // EAGAIN, or a client that went before we took it
+        if (fd < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                break;
+            if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO)
+                continue;   // a client that went before we took it
+            // out of descriptors or memory: make room, else rest
+            if (!CloseOldestIdleConnection()) {
+                PauseListener(kListenerRest);
+                return;
+            }
+            continue;
+        }
         ucred cred{};
         socklen_t len = sizeof(cred);
         if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof(cred) ||
@@ -244,9 +318,96 @@ void CDDEServer::OnAccept()
         }
         auto c = std::make_shared<Connection>();
         c->fd = fd;
+        c->serial = m_nextSerial++;
+        c->since = Clock::now();
+        c->deadline = c->since + std::chrono::milliseconds(m_idleLimitMs);
         m_connections[fd] = c;
         WatchConnection(c);
     }
+    ArmTimer();
+}
+
+bool CDDEServer::CloseOldestIdleConnection()
+{
+    const auto now = Clock::now();
+    std::shared_ptr<Connection> oldest;
+    for (const auto& [fd, c] : m_connections) {
+        if (c->busy || !c->out.empty() || now - c->since < kIdleGrace || (oldest && c->serial > oldest->serial))
+            continue;
+        int unread = 0;
+        if (::ioctl(c->fd, FIONREAD, &unread) == 0 && unread > 0)
+            continue;   // its frame waits to be read
+        oldest = c;
+    }
+    if (!oldest)
+        return false;
+    CloseConnection(oldest);
+    return true;
+}
+
+void CDDEServer::PauseListener(std::chrono::milliseconds rest)
+{
+    if (!m_listenerPaused) {
+        if (velk::FdWatcher* w = velk::GetFdWatcher())
+            w->Unwatch(m_listenFd);
+        m_listenerPaused = true;
+    }
+    m_resumeAt = Clock::now() + rest;
+    ArmTimer();
+}
+
+void CDDEServer::ResumeListener()
+{
+    if (!m_listenerPaused || m_listenFd < 0)
+        return;
+    m_listenerPaused = false;
+    if (velk::FdWatcher* w = velk::GetFdWatcher())
+        w->Watch(m_listenFd, false, [this] { OnAccept(); });
+}
+
+void CDDEServer::OnTimer()
+{
+    if (m_timerFd < 0)
+        return;
+    uint64_t expirations = 0;
+    while (::read(m_timerFd, &expirations, sizeof(expirations)) > 0) {
+    }
+    const auto now = Clock::now();
+    std::vector<std::shared_ptr<Connection>> expired;
+    for (const auto& [fd, c] : m_connections)
+        if (!c->busy && c->deadline <= now)
+            expired.push_back(c);
+    for (const auto& c : expired)
+        CloseConnection(c);   // no whole frame in time, or an answer never read
+    if (m_listenerPaused && m_resumeAt <= now)
+        ResumeListener();
+    ArmTimer();
+}
+
+void CDDEServer::ArmTimer()
+{
+    if (m_timerFd < 0)
+        return;
+    bool any = false;
+    Clock::time_point next{};
+    auto consider = [&](Clock::time_point t) {
+        if (!any || t < next)
+            next = t;
+        any = true;
+    };
+    for (const auto& [fd, c] : m_connections)
+        if (!c->busy)
+            consider(c->deadline);
+    if (m_listenerPaused)
+        consider(m_resumeAt);
+    itimerspec when{};
+    if (any) {
+        const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(next - Clock::now()).count();
+        const long long ns = std::max<long long>(wait, 1000000);   // at least 1 ms ahead
+        when.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
+        when.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
+    }
+    ::timerfd_settime(m_timerFd, 0, &when, nullptr);
 }
 
 void CDDEServer::WatchConnection(const std::shared_ptr<Connection>& c)
@@ -277,6 +438,8 @@ void CDDEServer::CloseConnection(const std::shared_ptr<Connection>& c)
         w->Unwatch(c->fd);
     ::close(c->fd);
     m_connections.erase(c->fd);
+    // room again for a listener that rested
+    ResumeListener();
 }
 
 void CDDEServer::OnReadable(const std::shared_ptr<Connection>& c)
@@ -316,6 +479,10 @@ void CDDEServer::OnReadable(const std::shared_ptr<Connection>& c)
     c->busy = false;
     if (c->closed)
         return;
+    // the next frame has its own time from now
+    c->since = Clock::now();
+    c->deadline = c->since + std::chrono::milliseconds(m_idleLimitMs);
+    ArmTimer();
     std::string answer = velk::dde::EncodeAnswer(result, text);
     if (answer.empty())
         answer = velk::dde::EncodeAnswer(false, "");
@@ -403,17 +570,33 @@ int Transact(const std::string& serviceName, const RequestMessage& message, int 
                                      : std::string("XDG_RUNTIME_DIR is not set");
         return 2;
     }
-    const std::string frame = EncodeRequest(message);
-    if (frame.empty()) {
-        error = "message too long";
-        return 2;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    // A server busy with a burst of clients has its backlog full: try again
+    // (a little later each time) until the time limit.
+    int fd = -1;
+    for (auto pause = std::chrono::milliseconds(1);;) {
+        fd = ConnectUnix(path, true);
+        if (fd >= 0 || errno != EAGAIN)
+            break;
+        if (timeoutMs >= 0 && std::chrono::steady_clock::now() + pause > deadline) {
+            errno = EAGAIN;
+            break;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
     }
-    const int fd = ConnectUnix(path, true);
     if (fd < 0) {
         error = "no server answers on " + path + ": " + std::strerror(errno);
         return 2;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    const std::string frame = EncodeRequest(message);
+    if (frame.empty()) {
+        // no server takes a message longer than a frame: it is refused
+        ::close(fd);
+        result = false;
+        text.clear();
+        return 0;
+    }
     auto fail = [&](const std::string& what) {
         ::close(fd);
         error = what;

@@ -10,6 +10,15 @@
 // connection. While a topic handles an execute transaction (which may pump
 // the event loop), its connection is not read; others are served.
 //
+// Peers are bounded: the server holds at most ConnectionLimit() connections
+// (by default a quarter of the process's descriptor limit, at most 256); a
+// new client beyond that closes the oldest idle connection (nothing sent for
+// a quarter of a second, no answer pending), or waits in the backlog until
+// one is idle or closes. A connection that sends no whole frame within
+// IdleTimeLimitMs() of its start or of its last answer is closed. When no
+// descriptor is left for a new connection, the listening socket rests until
+// a connection closes or a second has passed, so the server never spins.
+//
 // When another process already answers on the socket, Create succeeds but
 // serves nothing (clients reach that one); a socket file nobody answers is
 // replaced.
@@ -17,6 +26,7 @@
 
 #include "automation/DdeFrames.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -85,6 +95,16 @@ public:
     bool IsServing() const { return m_listenFd >= 0; }
     const std::string& SocketPath() const { return m_socketPath; }
 
+    // The most connections held at once (0: derived from the descriptor
+    // limit when the service is created) and the time a connection may take
+    // for a whole frame. Set before Create.
+    void SetConnectionLimit(size_t limit) { m_connectionLimit = limit; }
+    size_t ConnectionLimit() const { return m_connectionLimit; }
+    void SetIdleTimeLimitMs(int ms) { m_idleLimitMs = ms > 0 ? ms : kDefaultIdleTimeLimitMs; }
+    int IdleTimeLimitMs() const { return m_idleLimitMs; }
+    size_t ConnectionCount() const { return m_connections.size(); }
+    static constexpr int kDefaultIdleTimeLimitMs = 10000;
+
     // Adds a topic (not owned); "System" is the kit's own.
     void AddTopic(CDDETopic* topic) { m_topics.push_back(topic); }
     CDDETopic* FindTopic(const std::string& name) const;
@@ -106,6 +126,11 @@ private:
     void OnWritable(const std::shared_ptr<Connection>& connection);
     void WatchConnection(const std::shared_ptr<Connection>& connection);
     void CloseConnection(const std::shared_ptr<Connection>& connection);
+    bool CloseOldestIdleConnection();
+    void PauseListener(std::chrono::milliseconds rest);
+    void ResumeListener();
+    void OnTimer();
+    void ArmTimer();
 
     std::string m_serviceName;
     std::string m_socketPath;
@@ -115,6 +140,12 @@ private:
     unsigned long m_socketInode = 0;
     std::unique_ptr<SystemTopic> m_system;
     std::vector<CDDETopic*> m_topics;
+    int m_timerFd = -1;
+    size_t m_connectionLimit = 0;
+    int m_idleLimitMs = kDefaultIdleTimeLimitMs;
+    bool m_listenerPaused = false;
+    std::chrono::steady_clock::time_point m_resumeAt{};
+    unsigned long long m_nextSerial = 0;
     std::map<int, std::shared_ptr<Connection>> m_connections;
 };
 
@@ -132,7 +163,10 @@ std::string CheckedRuntimeFolder(int& error);
 
 // One transaction with a server: connects, sends the message, waits for
 // the answer (timeoutMs -1 without limit). 0 with the answer; 2 with a
-// message in error when no server answered.
+// message in error when no server answered. A server whose backlog is full
+// is tried again until the time limit. A message too long for a frame is
+// one no server can take: when a server answers on the socket, the result
+// is FALSE (0, result false) without sending it.
 int Transact(const std::string& serviceName, const RequestMessage& message, int timeoutMs, bool& result,
              std::string& text, std::string& error);
 

@@ -4,8 +4,9 @@
 //   velk-dde [-s SERVICE] [-t SECONDS] exec TEXT
 //   velk-dde [-s SERVICE] [-t SECONDS] request TOPIC ITEM
 //
-// Exit 0 for TRUE (a request prints the item's text), 1 for FALSE, 2 with a
-// message when no server answers (or the arguments are wrong). Without -t
+// Exit 0 for TRUE (a request prints the item's text), 1 for FALSE (a text
+// too long for a message included), 2 with a message when no server answers
+// (or the arguments are wrong). Without -t
 // it waits as long as the server works (a print may wait on a dialog).
 #include "automation/DdeKit.h"
 

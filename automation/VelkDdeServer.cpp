@@ -162,10 +162,16 @@ bool CVelkDdeTopic::Exec(const std::string& command)
     ParsedDdeCommand p;
     if (!ParseDdeCommand(command, p))
         return false;
-    // A running job keeps its document and printer: nothing but the
-    // preview may run meanwhile.
-    if (p.command != DdeCommand::PreviewLab && PrintJobGuard::JobRunning())
+    // A running job keeps its document and printer, and a command that has
+    // not answered yet (its dialogs or message boxes pump the loop) keeps
+    // what it works on: nothing but the preview may run meanwhile.
+    if (p.command != DdeCommand::PreviewLab && (PrintJobGuard::JobRunning() || m_nRunning > 0))
         return false;
+    struct Running {
+        int& count;
+        explicit Running(int& c) : count(c) { ++count; }
+        ~Running() { --count; }
+    } running(m_nRunning);
     bool overflow = false;
     switch (p.command) {
     case DdeCommand::OpenLab:

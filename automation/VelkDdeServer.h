@@ -9,8 +9,9 @@
 //                        tried in the table's order and a word whose
 //                        delimiters are missing lets the next one try
 //
-// While a print or download runs, every command but PREVIEWLAB answers
-// FALSE and changes nothing.
+// While a print or download runs, or an earlier command has not answered
+// yet (its dialogs open), every command but PREVIEWLAB answers FALSE and
+// changes nothing; the earlier command answers its client when it ends.
 #pragma once
 
 #include "automation/DdeKit.h"
@@ -88,6 +89,7 @@ public:
 
 private:
     bool Export(const std::string& text, bool variables);
+    int m_nRunning = 0;   // commands that have not answered yet
 };
 
 class CVelkDdeServer : public CDDEServer {

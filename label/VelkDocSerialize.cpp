@@ -477,6 +477,9 @@ void CVelkDoc::StepsAfterObjectList(bool reading, bool rescale, int fileModel, i
 
 bool CVelkDoc::OnOpenDocument(const std::string& path)
 {
+    // A label being read is not open: no command or notification reaches
+    // it until its reading succeeded (its messages may pump the loop).
+    theApp.m_labelDocuments.Remove(this);
     m_bCheckpointsOn = 0;
     std::string bytes;
     if (!velk::ReadRegularFile(path, kMaxLabelFileBytes, bytes)) {
@@ -506,6 +509,7 @@ bool CVelkDoc::OnOpenDocument(const std::string& path)
     SetPathName(path);
     m_bCheckpointsOn = 1;
     CheckPoint();
+    theApp.m_labelDocuments.Add(this);
     return true;
 }
 

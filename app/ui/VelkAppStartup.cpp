@@ -99,6 +99,8 @@ bool CVelkApp::InitInstance(const std::vector<std::string>& args, int showComman
     if (m_bStarted)
         ExitInstance();
     m_bStarted = true;
+    m_bQuitRequested = false;
+    m_nQuitCode = 0;
 
     // 1. Sockets need no set-up here (each send avoids SIGPIPE itself).
     // 2. Dialogs: grey background, black text.
@@ -186,7 +188,8 @@ bool CVelkApp::InitInstance(const std::vector<std::string>& args, int showComman
     }
     m_pMainWnd->update();
     InstallIdleHook();
-    ShowTipAtStartup();
+    if (!m_bQuitRequested)
+        ShowTipAtStartup();
     return true;
 }
 
@@ -195,6 +198,7 @@ int CVelkApp::ExitInstance()
     if (!m_bStarted)
         return 0;
     m_bStarted = false;
+    m_bQuitRequested = false;
     RemoveIdleHook();
     RemoveScreenFonts(Installer(), ProgramFolder());
     m_nScreenFontsAdded = 0;
@@ -217,9 +221,23 @@ int CVelkApp::ExitInstance()
 
 int CVelkApp::Run()
 {
-    const int rc = m_bStarted ? QApplication::exec() : 0;
+    // a quit asked during the start-up (its tip or message boxes) ends the
+    // program before its loop
+    int rc = 0;
+    if (m_bQuitRequested)
+        rc = m_nQuitCode;
+    else if (m_bStarted)
+        rc = QApplication::exec();
     const int code = ExitInstance();
     return rc != 0 ? rc : code;
+}
+
+void CVelkApp::Quit(int exitCode)
+{
+    m_bQuitRequested = true;
+    m_nQuitCode = exitCode;
+    // ends every event loop running now; one started later returns at once
+    QCoreApplication::exit(exitCode);
 }
 
 bool CVelkApp::OnIdle(long idleCount)

@@ -9,7 +9,6 @@
 #include "automation/ui/PrintConsoleDlg.h"
 #include "label/VelkDoc.h"
 
-#include <QCoreApplication>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -92,9 +91,10 @@ bool QtAutomationHost::CloseDocument(CVelkDoc& doc)
 
 void QtAutomationHost::Quit(int exitCode)
 {
-    // every running event loop ends (the console's modal run included);
-    // the main window is not closed
-    QCoreApplication::exit(exitCode);
+    // every running event loop ends (the console's modal run and the
+    // start-up's tip included) and the program goes to its exit
+    // processing; the main window is not closed
+    theApp.Quit(exitCode);
 }
 
 void QtAutomationHost::PreviewLabel(CVelkDoc& doc)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -22,6 +24,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace velk::dde;
 
@@ -515,6 +518,183 @@ TEST(DdeServer, APeerOfAnotherUserGetsNoAnswer)
     EXPECT_EQ(server.topic.calls, 0);
     ::chmod(rt.path.c_str(), 0700);
     EXPECT_TRUE(Call(rt.watcher, {MessageKind::Execute, "Velk", "[YES]"}).result) << "the user is served";
+}
+
+// ---- bursts, idle peers and the descriptor limit ----
+
+TEST(DdeServer, ABurstOfClientsWhileTheServerIsBusyIsServedWhole)
+{
+    RuntimeFolder rt;
+    TestServer server;
+    ASSERT_TRUE(server.Create("Velk"));
+    constexpr int kClients = 200;   // under the connection limit of a 1024-descriptor process
+    std::atomic<bool> go{false};
+    std::atomic<int> done{0};
+    std::vector<ClientResult> results(kClients);
+    std::vector<std::thread> clients;
+    for (int i = 0; i < kClients; ++i)
+        clients.emplace_back([&, i] {
+            while (!go)
+                std::this_thread::yield();
+            ClientResult& r = results[static_cast<size_t>(i)];
+            r.rc = Transact("Velk", {MessageKind::Execute, "Velk", "[YES]"}, 20000, r.result, r.text, r.error);
+            ++done;
+        });
+    // all connect while the server does something else for a moment
+    go = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int i = 0; i < 100000 && done < kClients; ++i)
+        rt.watcher.RunOnce(20);
+    for (std::thread& t : clients)
+        t.join();
+    int answered = 0;
+    std::string firstError;
+    for (const ClientResult& r : results) {
+        if (r.rc == 0 && r.result)
+            ++answered;
+        else if (firstError.empty())
+            firstError = r.error;
+    }
+    EXPECT_EQ(answered, kClients) << firstError;
+    EXPECT_EQ(server.topic.calls, kClients);
+}
+
+TEST(DdeServer, AMessageLongerThanAFrameIsRefused)
+{
+    RuntimeFolder rt;
+    const RequestMessage longCommand{MessageKind::Execute, "Velk", "[" + std::string(kMaxFramePayload, 'A') + "]"};
+    bool result = true;
+    std::string text, error;
+    // no server: that is what the client says
+    EXPECT_EQ(Transact("Velk", longCommand, 2000, result, text, error), 2);
+    EXPECT_NE(error.find("no server answers"), std::string::npos) << error;
+
+    TestServer server;
+    ASSERT_TRUE(server.Create("Velk"));
+    const ClientResult r = Call(rt.watcher, longCommand);
+    EXPECT_EQ(r.rc, 0) << r.error;
+    EXPECT_FALSE(r.result);
+    const ClientResult item = Call(rt.watcher, {MessageKind::Request, "Velk", std::string(kMaxFramePayload, 'i')});
+    EXPECT_EQ(item.rc, 0) << item.error;
+    EXPECT_FALSE(item.result);
+    EXPECT_EQ(server.topic.calls, 0);
+    EXPECT_TRUE(Call(rt.watcher, {MessageKind::Execute, "Velk", "[YES]"}).result);
+}
+
+TEST(DdeServer, AConnectionWithoutAWholeFrameInTimeIsClosed)
+{
+    std::signal(SIGPIPE, SIG_DFL);
+    RuntimeFolder rt;
+    TestServer server;
+    server.SetIdleTimeLimitMs(200);
+    ASSERT_TRUE(server.Create("Velk"));
+    const std::string frame = EncodeRequest({MessageKind::Execute, "Velk", "[YES]"});
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"nothing sent", ""},
+        {"half a header", frame.substr(0, 2)},
+        {"half a frame", frame.substr(0, frame.size() / 2)},
+        {"a frame, then silence", frame},
+    };
+    for (const Case& c : cases) {
+        const int fd = RawConnect(server.SocketPath());
+        ASSERT_GE(fd, 0);
+        if (!c.bytes.empty()) {
+            ASSERT_EQ(::send(fd, c.bytes.data(), c.bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(c.bytes.size()));
+        }
+        bool closed = false;
+        const std::string got = ReadUntilClosed(rt.watcher, fd, closed);
+        EXPECT_TRUE(closed) << c.what;
+        EXPECT_EQ(got, &c == &cases[3] ? EncodeAnswer(true, "") : "") << c.what;
+        ::close(fd);
+    }
+    EXPECT_EQ(server.ConnectionCount(), 0u);
+    EXPECT_TRUE(Call(rt.watcher, {MessageKind::Execute, "Velk", "[YES]"}).result);
+}
+
+// CPU time of a process, in seconds (user and system, from /proc).
+double ProcessCpuSeconds(pid_t pid)
+{
+    const std::string stat = velk::test::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::vector<std::string> fields;
+    std::string field;
+    for (size_t i = close + 2; i <= stat.size(); ++i) {
+        if (i == stat.size() || stat[i] == ' ') {
+            fields.push_back(field);
+            field.clear();
+        } else {
+            field += stat[i];
+        }
+    }
+    // fields from the state on: utime and stime are the 12th and 13th
+    if (fields.size() < 13)
+        return -1;
+    return (std::stod(fields[11]) + std::stod(fields[12])) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// A connection that may fail (the backlog of a stuck server is full).
+int TryConnect(const std::string& path)
+{
+    const sockaddr_un addr = UnixAddress(path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+TEST(DdeServer, IdleClientsPastTheDescriptorLimitMakeRoomAndTheServerRests)
+{
+    RuntimeFolder rt;
+    constexpr rlim_t kLimit = 64;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // the server, with few descriptors
+        ::alarm(60);
+        const rlimit limit{kLimit, kLimit};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            ::_exit(10);
+        TestServer server;
+        if (!server.Create("Velk"))
+            ::_exit(11);
+        for (;;)
+            rt.watcher.RunOnce(1000);
+    }
+    const std::string path = rt.path + "/Velk.dde";
+    for (int i = 0; i < 500 && ::access(path.c_str(), F_OK) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // more idle clients than the server has descriptors
+    std::vector<int> idle;
+    for (rlim_t i = 0; i < kLimit + 10; ++i) {
+        if (const int fd = TryConnect(path); fd >= 0)
+            idle.push_back(fd);
+    }
+    bool result = false;
+    std::string text, error;
+    EXPECT_EQ(Transact("Velk", {MessageKind::Execute, "Velk", "[YES]"}, 5000, result, text, error), 0) << error;
+    EXPECT_TRUE(result);
+    // the idle clients held, the server waits without working
+    const double cpuBefore = ProcessCpuSeconds(child);
+    const auto wallBefore = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const double cpu = ProcessCpuSeconds(child) - cpuBefore;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    EXPECT_LT(cpu, wall / 2) << "the server spins";
+    EXPECT_EQ(Transact("Velk", {MessageKind::Execute, "Velk", "[YES]"}, 5000, result, text, error), 0) << error;
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the server ended early: " << WEXITSTATUS(status);
+    for (const int fd : idle)
+        ::close(fd);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "tests/support/TestKit.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QProcess>
 #include <QTimer>
@@ -29,6 +30,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include <csignal>
 #include <string>
@@ -148,6 +150,14 @@ protected:
         }
         const std::string path = folder + "/" + name + ".vlk";
         EXPECT_TRUE(doc.DoSave(path));
+        return path;
+    }
+    // A label file cut short in its object list: "Unexpected file format."
+    std::string BrokenLabel()
+    {
+        const std::string whole = ReadFile(SaveLabel("Whole", "Lot"));
+        const std::string path = folder + "/Broken.vlk";
+        WriteFile(path, whole.substr(0, whole.size() - 20));
         return path;
     }
     size_t LabelCount() const { return theApp.m_labelDocuments.Items().size(); }
@@ -391,6 +401,224 @@ TEST_F(DdeProgram, CloseAppEndsTheLoopWithoutTheWindowsClose)
     delete p;
     EXPECT_TRUE(messages.shown.empty()) << "no offer to save";
     EXPECT_FALSE(SettingsStore::Instance().Has("Settings", "WindowPos")) << "the window's close did not run";
+}
+
+// A message service whose boxes turn the event loop while they are up, as
+// a real box does: whileShown runs inside the first box (other clients'
+// commands reach the server then).
+class PumpingMessages : public MessageHandler {
+public:
+    PumpingMessages() : m_previous(GetMessageHandler()) { SetMessageHandler(this); }
+    ~PumpingMessages() override { SetMessageHandler(m_previous); }
+    int Show(const Message& message) override
+    {
+        shown.push_back(message);
+        if (whileShown && !m_inside) {
+            m_inside = true;
+            auto run = std::move(whileShown);
+            whileShown = nullptr;
+            run();
+            m_inside = false;
+        }
+        return AffirmativeAnswer(message.flags);
+    }
+    std::vector<Message> shown;
+    std::function<void()> whileShown;
+
+private:
+    MessageHandler* m_previous;
+    bool m_inside = false;
+};
+
+TEST_F(DdeProgram, ALabelBeingReadIsNotTheCurrentLabel)
+{
+    const std::string broken = BrokenLabel();
+    PumpingMessages boxes;
+    std::vector<std::pair<std::string, int>> answers;
+    boxes.whileShown = [&] {
+        for (const std::string& c : {std::string("[PRINTLAB(1)]"), "[VLK2PLV(\"" + folder + "/x\")]",
+                                     std::string("[PREVIEWLAB()]"), std::string("[DOWNLOADLAB]"),
+                                     std::string("[SETVAR(\"Lot\",\"1\")]"), std::string("[CLOSELAB]")})
+            answers.emplace_back(c, Exec(c).code);
+    };
+    // opened by the user: while its message is up there is no label
+    EXPECT_EQ(theApp.m_pDocManager->OpenDocumentFile(theApp.m_pMainWnd->MdiArea(), broken), nullptr);
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown.front().textId, IDS_UNEXPECTED_FILE_FORMAT);
+    ASSERT_EQ(answers.size(), 6u);
+    for (const auto& [command, code] : answers)
+        EXPECT_EQ(code, 1) << command << " found a label";
+    EXPECT_EQ(LabelCount(), 0u);
+    EXPECT_FALSE(FileExists(folder + "/x.plv"));
+    EXPECT_EQ(windows.windows, 0) << "no progress window";
+}
+
+TEST_F(DdeProgram, ACommandThatHasNotAnsweredKeepsTheServerToItself)
+{
+    const std::string a = SaveLabel("Alpha", "Lot");
+    ASSERT_EQ(Exec("[OPENLAB(\"" + a + "\")]").code, 0);
+    const std::string broken = BrokenLabel();
+    struct Case {
+        const char* what;
+        std::string first;   // a command whose message box is up
+        int firstCode;
+        size_t labelsAfter;
+    };
+    const Case cases[] = {
+        {"VLK2PLV into a missing folder", "[VLK2PLV(\"" + folder + "/none/x\")]", 1, 1},
+        {"OPENLAB of a broken file", "[OPENLAB(\"" + broken + "\")]", 1, 0},
+    };
+    for (const Case& c : cases) {
+        if (LabelCount() == 0) {
+            ASSERT_EQ(Exec("[OPENLAB(\"" + a + "\")]").code, 0);
+        }
+        PumpingMessages boxes;
+        std::vector<std::pair<std::string, int>> answers;
+        boxes.whileShown = [&] {
+            for (const char* inner : {"[CLOSELAB]", "[OPENLAB(\"\")]", "[SETVAR(\"Lot\",\"changed\")]",
+                                      "[SELECTPORT(\"COM2:\")]", "[SELECTPRINTER(\"1\")]", "[PRINTLAB(1)]",
+                                      "[CLOSEAPP]"})
+                answers.emplace_back(inner, Exec(inner).code);
+            answers.emplace_back("[PREVIEWLAB()]", Exec("[PREVIEWLAB()]").code);
+        };
+        // the first command's client gets its answer once its box is closed
+        EXPECT_EQ(Exec(c.first).code, c.firstCode) << c.what;
+        ASSERT_EQ(answers.size(), 8u) << c.what;
+        for (size_t i = 0; i + 1 < answers.size(); ++i)
+            EXPECT_EQ(answers[i].second, 1) << c.what << ": " << answers[i].first << " ran";
+        EXPECT_EQ(answers.back().second, c.labelsAfter ? 0 : 1) << c.what << ": the preview";
+        EXPECT_EQ(LabelCount(), c.labelsAfter) << c.what;
+        EXPECT_EQ(Stored("Port"), "FILE") << c.what;
+        EXPECT_EQ(theApp.m_printer.Model, 9) << c.what;
+        EXPECT_FALSE(FileExists(folder + "/Alpha.out")) << c.what;
+        EXPECT_FALSE(theApp.QuitRequested()) << c.what;
+    }
+    // served again once the command answered
+    EXPECT_EQ(Exec("[OPENLAB(\"" + a + "\")]").code, 0);
+    EXPECT_EQ(Exec("[SETVAR(\"Lot\",\"x\")]").code, 0);
+}
+
+TEST_F(DdeProgram, ACommandLongerThanAFrameIsRefused)
+{
+    const DdeRun r = Exec("[OPENLAB(\"" + std::string(5000, 'a') + "\")]");
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(r.err, "");
+}
+
+// CLOSEAPP ends the program from the loop it arrives in, with exit code 0
+// and the exit processing.
+class CloseAppAnywhere : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::signal(SIGPIPE, SIG_DFL);
+        FreshSettings();
+        theApp.ResetToConstructorValues();
+        InstallLabelDocTemplate();
+        InstallAutomation();
+    }
+    void TearDown() override
+    {
+        theApp.ExitInstance();
+        ClearQuit();
+    }
+    // Sends CLOSEAPP a moment after the loop in force began.
+    void CloseAppSoon()
+    {
+        QTimer::singleShot(50, &guard, [this] { client = StartDde({"exec", "[CLOSEAPP]"}, &guard); });
+    }
+    // Runs the program's loop to its end; 99 when nothing ended it.
+    int RunToTheEnd()
+    {
+        QTimer::singleShot(10000, &guard, [] { QCoreApplication::exit(99); });
+        return theApp.Run();
+    }
+    void ExpectEndedWithExitProcessing()
+    {
+        ASSERT_NE(client, nullptr);
+        ASSERT_TRUE(client->state() == QProcess::NotRunning || client->waitForFinished(5000));
+        EXPECT_EQ(client->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(client->exitCode(), 0) << "CLOSEAPP answers TRUE";
+        EXPECT_EQ(theApp.m_pMainWnd, nullptr) << "the exit processing ran";
+        EXPECT_TRUE(SettingsStore::Instance().Has("General", "Number of Undo")) << "the settings were written";
+        EXPECT_FALSE(SettingsStore::Instance().Has("Settings", "WindowPos")) << "the window's close did not run";
+    }
+    QObject guard;
+    QProcess* client = nullptr;
+};
+
+TEST_F(CloseAppAnywhere, DuringTheTipOfTheDayAtStartUp)
+{
+    // a fresh profile shows the tip at the end of the start-up
+    ASSERT_EQ(SettingsStore::Instance().GetInt("Tip", "StartUp", 0), 0);
+    CloseAppSoon();
+    ASSERT_TRUE(theApp.InitInstance({"-e"}, SW_SHOWNORMAL));
+    ASSERT_NE(client, nullptr) << "the tip was not shown";
+    EXPECT_EQ(RunToTheEnd(), 0);
+    ExpectEndedWithExitProcessing();
+}
+
+TEST_F(CloseAppAnywhere, DuringAModalDialogAndNoneOpenedAfterItHolds)
+{
+    SettingsStore::Instance().WriteInt("Tip", "StartUp", 1);
+    ASSERT_TRUE(theApp.InitInstance({"-e"}, SW_SHOWNORMAL));
+    int dialogs = 0;
+    QTimer::singleShot(0, &guard, [&] {
+        QDialog first(theApp.m_pMainWnd);
+        CloseAppSoon();
+        first.exec();
+        ++dialogs;
+        // what the handler does after its dialog: another one
+        QDialog second(theApp.m_pMainWnd);
+        second.exec();
+        ++dialogs;
+    });
+    EXPECT_EQ(RunToTheEnd(), 0);
+    EXPECT_EQ(dialogs, 2);
+    ExpectEndedWithExitProcessing();
+}
+
+TEST(DdeProgramRun, CloseAppEndsTheProgramStartedOnAFreshProfile)
+{
+    // the program itself, with a profile and a runtime folder of its own
+    const std::string home = NewTempFolder("home");
+    const std::string runtime = NewTempFolder("run");
+    ::chmod(runtime.c_str(), 0700);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", QString::fromStdString(home));
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(home + "/.config"));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProgram(QCoreApplication::applicationDirPath() + "/velk");
+    program.setArguments({"-e"});
+    program.start();
+    ASSERT_TRUE(program.waitForStarted(5000));
+    for (int i = 0; i < 1000 && !FileExists(runtime + "/Velk.dde"); ++i)
+        ::usleep(10000);
+    ASSERT_TRUE(FileExists(runtime + "/Velk.dde")) << "the server did not start";
+
+    QProcess client;
+    client.setProcessEnvironment(env);
+    client.setProgram(QCoreApplication::applicationDirPath() + "/velk-dde");
+    client.setArguments({"-t", "10", "exec", "[CLOSEAPP]"});
+    client.start();
+    ASSERT_TRUE(client.waitForFinished(15000));
+    EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+
+    const bool ended = program.waitForFinished(10000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
+    ASSERT_TRUE(ended) << "the program runs on";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    const std::string ini = ReadFile(home + "/.config/Kestrion/VELK.ini");
+    EXPECT_NE(ini.find("[General]"), std::string::npos) << "the exit processing wrote the settings";
+    EXPECT_EQ(ini.find("WindowPos"), std::string::npos) << "the window's close did not run";
+    EXPECT_FALSE(FileExists(runtime + "/Velk.dde")) << "the server removed its socket";
 }
 
 TEST(DdeProgramStart, ARuntimeFolderOpenToOthersFailsTheServiceWithItsMessage)
