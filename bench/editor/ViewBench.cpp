@@ -5,6 +5,7 @@
 // time. BM_DragFeedbackArea counts (does not time) the pixels a drag's
 // outline repaints per step against the view's whole area.
 #include "barcode/BarCode.h"
+#include "bench/TempFolder.h"
 #include "editor/ui/VelkView.h"
 #include "label/Box.h"
 #include "label/Text.h"
@@ -286,10 +287,10 @@ int main(int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // a settings file of its own, not the user's
-    char folder[] = "/tmp/velk-bench-XXXXXX";
-    if (!::mkdtemp(folder))
+    const velk::bench::TempFolder folder("velk-bench-");
+    if (folder.Path().empty())
         return 1;
-    velk::SettingsStore::Instance().SetFile(std::string(folder) + "/VELK.ini");
+    velk::SettingsStore::Instance().SetFile(folder.Path() + "/VELK.ini");
     QApplication app(argc, argv);
     // the program's screen fonts beside it, as the program loads them
     const QDir fonts(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
@@ -298,7 +299,5 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::remove((std::string(folder) + "/VELK.ini").c_str());
-    ::rmdir(folder);
     return 0;
 }
