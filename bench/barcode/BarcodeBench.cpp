@@ -235,13 +235,20 @@ bool SamePictures(Kind kind, int row, int symbology, std::string& why)
     return true;
 }
 
-void Velk(benchmark::State& state, Kind kind, int row, int symbology)
+// False, with the benchmark skipped, when the pictures differ.
+bool Comparable(benchmark::State& state, Kind kind, int row, int symbology)
 {
     std::string why;
-    if (!SamePictures(kind, row, symbology, why)) {
-        state.SkipWithError(("not the same pictures: " + why).c_str());
+    if (SamePictures(kind, row, symbology, why))
+        return true;
+    state.SkipWithError(("not the same pictures: " + why).c_str());
+    return false;
+}
+
+void Velk(benchmark::State& state, Kind kind, int row, int symbology)
+{
+    if (!Comparable(state, kind, row, symbology))
         return;
-    }
     const Values& values = ValuesOf(kind);
     VelkSide side(kind, row);
     for (auto _ : state)
@@ -252,11 +259,8 @@ void Velk(benchmark::State& state, Kind kind, int row, int symbology)
 
 void Zint(benchmark::State& state, Kind kind, int row, int symbology)
 {
-    std::string why;
-    if (!SamePictures(kind, row, symbology, why)) {
-        state.SkipWithError(("not the same pictures: " + why).c_str());
+    if (!Comparable(state, kind, row, symbology))
         return;
-    }
     const Values& values = ValuesOf(kind);
     ZintSide side(symbology, kind);
     for (auto _ : state) {
