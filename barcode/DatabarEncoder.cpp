@@ -1035,8 +1035,8 @@ void Gs1DatabarEncoder::WriteElementRow(const DataBarRenderParams& params, const
         const size_t from = m_symbolFile.size();
         const size_t bytes = static_cast<size_t>(row.height - r) * line.size();
         m_symbolFile.append(reinterpret_cast<const char*>(line.data()), line.size());
-        while (m_symbolFile.size() - from < bytes)
-            m_symbolFile.append(m_symbolFile, from, std::min(m_symbolFile.size() - from, bytes - (m_symbolFile.size() - from)));
+        for (size_t done = line.size(); done < bytes; done = m_symbolFile.size() - from)
+            m_symbolFile.append(m_symbolFile, from, std::min(done, bytes - done));
     }
     m_previousLine = line;
     m_bFirstRow = 0;

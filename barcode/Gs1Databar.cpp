@@ -277,8 +277,8 @@ void CGs1Databar::RenderSymbol()
                     std::memcpy(block + static_cast<size_t>(done) * stride, block, static_cast<size_t>(copy) * stride);
                 else
                     for (int i = 0; i < copy; ++i)
-                        std::memcpy(block + static_cast<size_t>(done + i) * stride, block + static_cast<size_t>(i) * stride,
-                                    rowBytes);
+                        std::memcpy(block + static_cast<size_t>(done + i) * stride,
+                                    block + static_cast<size_t>(i) * stride, rowBytes);
                 done += copy;
             }
             r = end;

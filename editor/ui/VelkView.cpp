@@ -235,10 +235,10 @@ velk::Rect OutlinePixels(const velk::ZoomMapping& mapping, const velk::Rect& dot
 // kMostRuns rectangles costs the window system more than repainting their
 // bounding box from the drag's picture: then the box.
 constexpr int kCell = 16;
+constexpr size_t kMostRuns = 32;
 // The bands of a few outlines (a move or resize of one object) are
 // repainted exactly.
 constexpr size_t kMostExactBands = 16;
-constexpr size_t kMostRuns = 32;
 
 QRegion CellsOf(const std::vector<QRect>& rects, const QSize& area)
 {
@@ -731,8 +731,8 @@ QPoint CVelkView::PatternPhase() const
 
 bool CVelkView::HasDragPicture() const
 {
-    return !m_dragPicture.isNull() && m_nDragOp != DRAG_NONE && m_dragPicture.size() == size() + QSize(m_dragPhase.x(), m_dragPhase.y())
-        && m_dragPhase == PatternPhase();
+    return !m_dragPicture.isNull() && m_nDragOp != DRAG_NONE &&
+           m_dragPicture.size() == size() + QSize(m_dragPhase.x(), m_dragPhase.y()) && m_dragPhase == PatternPhase();
 }
 
 void CVelkView::KeepDragPicture()
