@@ -112,16 +112,14 @@ ElementRowSpec ElementRow(const uint8_t* widths, int count, int height, int spac
 
 // ---------------------------------------------------------------- width routine
 
-int CountCombinations(int n, int r)
+namespace {
+
+// n choose r by the routine's own order of products and divisions, which
+// keeps the intermediate values small.
+constexpr int CombinationsByLoop(int n, int r)
 {
-    int minDenom, maxDenom;
-    if (n - r > r) {
-        minDenom = r;
-        maxDenom = n - r;
-    } else {
-        minDenom = n - r;
-        maxDenom = r;
-    }
+    int minDenom = n - r > r ? r : n - r;
+    int maxDenom = n - r > r ? n - r : r;
     long long val = 1;
     int j = 1;
     for (int i = n; i > maxDenom; --i) {
@@ -136,9 +134,23 @@ int CountCombinations(int n, int r)
     return static_cast<int>(val);
 }
 
-std::vector<int> CalcElementWidths(int value, int n, int elements, int widest, int noNarrow)
+// Every n choose r that the DataBar characters ask for (n below 32), worked
+// out once.
+constexpr int kTableN = 32;
+struct CombinationTable {
+    int c[kTableN][kTableN] = {};
+    constexpr CombinationTable()
+    {
+        for (int n = 0; n < kTableN; ++n)
+            for (int r = 0; r < kTableN; ++r)
+                c[n][r] = CombinationsByLoop(n, r);
+    }
+};
+constexpr CombinationTable kCombinations;
+
+// The widths of CalcElementWidths into widths[0 .. elements - 1].
+void ElementWidths(int value, int n, int elements, int widest, int noNarrow, int* widths)
 {
-    std::vector<int> widths(static_cast<size_t>(std::max(elements, 1)), 1);
     int narrowMask = 0;
     int bar = 0;
     for (; bar < elements - 1; ++bar) {
@@ -164,9 +176,24 @@ std::vector<int> CalcElementWidths(int value, int n, int elements, int widest, i
         }
         value += sub;
         n -= width;
-        widths[static_cast<size_t>(bar)] = width;
+        widths[bar] = width;
     }
-    widths[static_cast<size_t>(bar)] = n;
+    widths[std::max(bar, 0)] = n;
+}
+
+} // namespace
+
+int CountCombinations(int n, int r)
+{
+    if (n >= 0 && r >= 0 && n < kTableN && r < kTableN)
+        return kCombinations.c[n][r];
+    return CombinationsByLoop(n, r);
+}
+
+std::vector<int> CalcElementWidths(int value, int n, int elements, int widest, int noNarrow)
+{
+    std::vector<int> widths(static_cast<size_t>(std::max(elements, 1)), 1);
+    ElementWidths(value, n, elements, widest, noNarrow, widths.data());
     return widths;
 }
 
@@ -186,11 +213,12 @@ const Rss14Group& GroupOf(const Rss14Group* groups, int count, int value)
 // no-narrow flag oddNoNarrow and the even part with the other.
 void CharacterWidths(const Rss14Group& grp, int odd, int even, int elements, int oddNoNarrow, int* out)
 {
-    const std::vector<int> ow = CalcElementWidths(odd, grp.oddModules, elements, grp.oddWidest, oddNoNarrow);
-    const std::vector<int> ew = CalcElementWidths(even, grp.evenModules, elements, grp.evenWidest, 1 - oddNoNarrow);
+    int ow[8] = {1, 1, 1, 1, 1, 1, 1, 1}, ew[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    ElementWidths(odd, grp.oddModules, elements, grp.oddWidest, oddNoNarrow, ow);
+    ElementWidths(even, grp.evenModules, elements, grp.evenWidest, 1 - oddNoNarrow, ew);
     for (int i = 0; i < elements; ++i) {
-        out[2 * i] = ow[static_cast<size_t>(i)];
-        out[2 * i + 1] = ew[static_cast<size_t>(i)];
+        out[2 * i] = ow[i];
+        out[2 * i + 1] = ew[i];
     }
 }
 
@@ -880,30 +908,29 @@ void Gs1DatabarEncoder::EncodeRssExpandedStacked(const DataBarRenderParams&, con
 
 void Gs1DatabarEncoder::WriteBmpHeader(int width, int height)
 {
-    std::string& f = m_symbolFile;
-    auto u32 = [&f](uint32_t v) {
+    char header[62] = {};
+    auto u32 = [&header](int at, uint32_t v) {
         for (int i = 0; i < 4; ++i)
-            f.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    auto u16 = [&f](uint32_t v) {
-        f.push_back(static_cast<char>(v & 0xFF));
-        f.push_back(static_cast<char>((v >> 8) & 0xFF));
+            header[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
     };
     const uint32_t w = static_cast<uint32_t>(std::max(width, 0));
     const uint32_t h = static_cast<uint32_t>(std::max(height, 0));
-    f += "BM";
-    u32(h * ((w + 31) / 32) * 4 + 62);
-    u32(0);
-    u32(62);
-    u32(40);
-    u32(w);
-    u32(h);
-    u16(1);
-    u16(1);
-    for (int i = 0; i < 6; ++i)
-        u32(0);
-    u32(0x00000000);
-    u32(0x00FFFFFF);
+    const uint32_t size = h * ((w + 31) / 32) * 4 + 62;
+    header[0] = 'B';
+    header[1] = 'M';
+    u32(2, size);
+    u32(10, 62);    // the pixel data's offset
+    u32(14, 40);    // the information header
+    u32(18, w);
+    u32(22, h);
+    header[26] = 1;   // planes
+    header[28] = 1;   // bits per pixel
+    u32(54, 0x00000000);   // palette: black, white
+    u32(58, 0x00FFFFFF);
+    std::string& f = m_symbolFile;
+    // the rows follow: room for them at once
+    f.reserve(f.size() + std::min<uint32_t>(size, 1u << 20));
+    f.append(header, sizeof header);
 }
 
 bool Gs1DatabarEncoder::AppendRun(int count, int colour, std::vector<uint8_t>& line, int& bitPos)
@@ -916,7 +943,8 @@ bool Gs1DatabarEncoder::AppendRun(int count, int colour, std::vector<uint8_t>& l
         m_bEncodeError = 1;
         return false;
     }
-    line.resize(std::max(line.size(), static_cast<size_t>((end + 7) / 8)), 0xFF);
+    if (line.size() < static_cast<size_t>((end + 7) / 8))
+        line.resize(static_cast<size_t>((end + 7) / 8), 0xFF);
     if (colour == kBar) {
         // Bars are 0 bits, most significant bit first.
         for (int p = first; p < end;) {
@@ -934,18 +962,22 @@ bool Gs1DatabarEncoder::AppendRun(int count, int colour, std::vector<uint8_t>& l
 void Gs1DatabarEncoder::WriteElementRow(const DataBarRenderParams& params, const ElementRowSpec& row)
 {
     const int mw = params.moduleWidth;
-    std::vector<int> runs;     // pixel counts, alternating colours from startColour
+    // pixel counts, alternating colours from startColour
+    std::vector<int> runs;
+    runs.reserve(static_cast<size_t>(std::max(row.elementCount, 0)) + 6);
     const int count = std::min(row.elementCount, static_cast<int>(row.widths.size()));
     const int first = row.spaceFirst ? kSpace : kBar;
     int startColour = first;
+    int runColour = -1;   // the colour of runs.back()
     auto push = [&](int colour, int pixels) {
-        const int current = runs.empty() ? -1 : ((runs.size() - 1) % 2 == 0 ? startColour : 1 - startColour);
         if (runs.empty())
             startColour = colour;
-        if (current == colour)
+        if (runColour == colour) {
             runs.back() += pixels;
-        else
+        } else {
             runs.push_back(pixels);
+            runColour = colour;
+        }
     };
     if (row.leftPad > 0)
         push(kSpace, row.leftPad * mw);
@@ -969,6 +1001,13 @@ void Gs1DatabarEncoder::WriteElementRow(const DataBarRenderParams& params, const
         push(kSpace, row.rightPad * mw);
 
     std::vector<uint8_t> line;
+    long long total = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const int c = i % 2 == 0 ? startColour : 1 - startColour;
+        total += std::max(runs[i] + (c == kSpace ? params.barReduction : -params.barReduction), 0);
+    }
+    // the line at its length at once (within the longest a line may be)
+    line.assign(static_cast<size_t>(std::min<long long>((total + 7) / 8, 227)), 0xFF);
     int bitPos = 0;
     for (size_t i = 0; i < runs.size(); ++i) {
         const int c = i % 2 == 0 ? startColour : 1 - startColour;
@@ -985,14 +1024,19 @@ void Gs1DatabarEncoder::WriteElementRow(const DataBarRenderParams& params, const
     }
     if (m_bFirstRow || m_previousLine.size() != line.size())
         m_previousLine.assign(line.size(), 0xFF);
-    for (int r = 0; r < row.height; ++r) {
-        if (r < params.reductionRows) {
-            // Only the bars this row shares with the row before (bars are 0).
-            for (size_t b = 0; b < line.size(); ++b)
-                m_symbolFile.push_back(static_cast<char>(line[b] | m_previousLine[b]));
-        } else {
-            m_symbolFile.append(reinterpret_cast<const char*>(line.data()), line.size());
-        }
+    int r = 0;
+    for (; r < row.height && r < params.reductionRows; ++r) {
+        // Only the bars this row shares with the row before (bars are 0).
+        for (size_t b = 0; b < line.size(); ++b)
+            m_symbolFile.push_back(static_cast<char>(line[b] | m_previousLine[b]));
+    }
+    if (r < row.height && !line.empty()) {
+        // the other rows are the line itself: written once, then doubled
+        const size_t from = m_symbolFile.size();
+        const size_t bytes = static_cast<size_t>(row.height - r) * line.size();
+        m_symbolFile.append(reinterpret_cast<const char*>(line.data()), line.size());
+        for (size_t done = line.size(); done < bytes; done = m_symbolFile.size() - from)
+            m_symbolFile.append(m_symbolFile, from, std::min(done, bytes - done));
     }
     m_previousLine = line;
     m_bFirstRow = 0;

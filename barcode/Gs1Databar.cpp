@@ -210,10 +210,12 @@ void CGs1Databar::RenderSymbol()
     UpdateExtent();
     const int w = static_cast<int>(width), h = static_cast<int>(height);
     const bool vertical = IsVertical(m_nOrientation);
-    m_image.Create(vertical ? h : w, vertical ? w : h);
+    // every pixel is written below: an image of the same size is reused
+    if (m_image.IsEmpty() || m_image.GetWidth() != (vertical ? h : w) || m_image.GetHeight() != (vertical ? w : h) ||
+        m_image.m_nBytesPerPixel != 4)
+        m_image.Create(vertical ? h : w, vertical ? w : h);
     if (m_image.IsEmpty())
         return;
-    m_image.Fill(kSymbolWhite);
     const uint32_t bar = m_bNotPrintable ? kSymbolGrey : kSymbolBlack;
     // The image's rows are stored bottom up, 32 bits a pixel.
     auto imageRow = [this](int y) {
@@ -222,32 +224,56 @@ void CGs1Databar::RenderSymbol()
     };
     const size_t lineBytes = (width + 7) / 8;
     const size_t pixelBytes = f.size() > offset ? f.size() - offset : 0;
+    const uint8_t* pixels = reinterpret_cast<const uint8_t*>(f.data()) + std::min<size_t>(offset, f.size());
+    const bool complete = pixelBytes >= static_cast<size_t>(height) * row;
+    auto decode = [&](const uint8_t* bits, uint32_t* out, bool mirrored, size_t held) {
+        // Stored rows: a 0 bit is a bar, the most significant bit first; the
+        // bytes a row lacks are white.
+        for (int c = 0; c < w; ++c) {
+            const size_t byte = static_cast<size_t>(c / 8);
+            out[mirrored ? w - 1 - c : c] = byte >= held || bits[byte] & (0x80 >> (c % 8)) ? kSymbolWhite : bar;
+        }
+    };
+    if (complete && (m_nOrientation == 0 || m_nOrientation == 2)) {
+        // Stored row r is the symbol's row h - 1 - r; turned by 180 degrees
+        // it is row r. Either way a run of equal stored rows fills rows
+        // next to each other in the image's memory (rows stored bottom up):
+        // the first is decoded, then copied in doubling blocks.
+        const size_t stride = static_cast<size_t>(m_image.m_nStride);
+        for (int r = 0; r < h;) {
+            const uint8_t* bits = pixels + static_cast<size_t>(r) * row;
+            int end = r + 1;
+            while (end < h && std::memcmp(pixels + static_cast<size_t>(end) * row, bits, lineBytes) == 0)
+                ++end;
+            const int n = end - r;
+            // the run's lowest row in memory
+            const size_t first = m_nOrientation == 0 ? static_cast<size_t>(r) : static_cast<size_t>(h - end);
+            uint8_t* block = m_image.m_pBits + first * stride;
+            decode(bits, reinterpret_cast<uint32_t*>(block), m_nOrientation == 2, lineBytes);
+            const size_t rowBytes = static_cast<size_t>(w) * sizeof(uint32_t);
+            for (int done = 1; done < n;) {
+                const int copy = std::min(done, n - done);
+                if (stride == rowBytes)
+                    std::memcpy(block + static_cast<size_t>(done) * stride, block, static_cast<size_t>(copy) * stride);
+                else
+                    for (int i = 0; i < copy; ++i)
+                        std::memcpy(block + static_cast<size_t>(done + i) * stride,
+                                    block + static_cast<size_t>(i) * stride, rowBytes);
+                done += copy;
+            }
+            r = end;
+        }
+        return;
+    }
+    if (!complete)
+        m_image.Fill(kSymbolWhite);
     std::vector<uint32_t> line(static_cast<size_t>(w));
-    bool previousWhole = false;
     for (int r = 0; r < h; ++r) {
         const size_t at = static_cast<size_t>(r) * row;
         if (at >= pixelBytes)
             break;   // the rows the file lacks stay white
-        // Stored row r is the symbol's row t from the top; a 0 bit is a bar.
-        const uint8_t* bits = reinterpret_cast<const uint8_t*>(f.data()) + offset + at;
-        const size_t held = std::min(lineBytes, pixelBytes - at);
-        const bool whole = held == lineBytes;
         const int t = h - 1 - r;
-        const bool same = whole && previousWhole && std::memcmp(bits, bits - row, lineBytes) == 0;
-        previousWhole = whole;
-        if (same && (m_nOrientation == 0 || m_nOrientation == 2)) {
-            // A row like the one below it (most rows are): copy the picture.
-            const int y = m_nOrientation == 0 ? t : h - 1 - t;
-            const int below = m_nOrientation == 0 ? y + 1 : y - 1;
-            std::memcpy(imageRow(y), imageRow(below), static_cast<size_t>(w) * sizeof(uint32_t));
-            continue;
-        }
-        if (!same)
-            for (int c = 0; c < w; ++c) {
-                const size_t byte = static_cast<size_t>(c / 8);
-                line[static_cast<size_t>(c)] =
-                    byte >= held || bits[byte] & (0x80 >> (c % 8)) ? kSymbolWhite : bar;
-            }
+        decode(pixels + at, line.data(), false, std::min(lineBytes, pixelBytes - at));
         switch (m_nOrientation) {
         case 0: std::copy(line.begin(), line.end(), imageRow(t)); break;
         case 2: std::copy(line.rbegin(), line.rend(), imageRow(h - 1 - t)); break;

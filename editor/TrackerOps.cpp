@@ -157,6 +157,12 @@ void Draw(velk::Canvas& dc, CSelectionTracker& t, int mode, velk::Point brushOri
     DrawFrame(dc, t, mode, brushOrigin);
 }
 
+void Show(CSelectionTracker& t)
+{
+    t.m_bVisible = true;
+    HandleRects(t.m_rect, t.m_rectHandle);
+}
+
 void Hide(velk::Canvas& dc, CSelectionTracker& t, int mode, bool blank, velk::Point brushOrigin)
 {
     t.m_bVisible = false;

@@ -53,6 +53,9 @@ void Refresh(CSelectionTracker& t);
 void DrawFrame(velk::Canvas& dc, CSelectionTracker& t, int mode, velk::Point brushOrigin);
 // Visible, then the frame.
 void Draw(velk::Canvas& dc, CSelectionTracker& t, int mode, velk::Point brushOrigin);
+// Visible with its handles' hit rectangles, as Draw leaves it, where the
+// frame lies outside what is being painted.
+void Show(CSelectionTracker& t);
 // Invisible; with blank the frame's area is outlined in white over the
 // current brush, otherwise the frame is inverted again (erased).
 void Hide(velk::Canvas& dc, CSelectionTracker& t, int mode, bool blank, velk::Point brushOrigin);

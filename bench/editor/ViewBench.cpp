@@ -5,6 +5,7 @@
 // time. BM_DragFeedbackArea counts (does not time) the pixels a drag's
 // outline repaints per step against the view's whole area.
 #include "barcode/BarCode.h"
+#include "bench/TempFolder.h"
 #include "editor/ui/VelkView.h"
 #include "label/Box.h"
 #include "label/Text.h"
@@ -96,42 +97,53 @@ void BM_LabelViewPaint(benchmark::State& state)
 
 // The floor: the same rectangles filled or outlined and the same texts,
 // straight into an image of the view's size at the view's scale.
-void BM_DirectQPainter(benchmark::State& state)
+struct DirectItem {
+    QRect rect;
+    int kind;
+    QString text;
+};
+
+std::vector<DirectItem> DirectItems(Label& label)
 {
-    Label& label = TheLabel();
-    label.view->SetZoom(StepOf(static_cast<int>(state.range(0))));
-    struct Item {
-        QRect rect;
-        int kind;
-        QString text;
-    };
-    std::vector<Item> items;
+    std::vector<DirectItem> items;
     for (CVelkDoc::POSITION pos = label.doc.GetFirstObjectPosition(); pos;) {
         CVel* o = label.doc.GetNextObject(pos);
         const velk::Rect r = o->GetRect();
-        Item item{QRect(r.left, r.top, r.Width(), r.Height()), o->GetType(), QString()};
+        DirectItem item{QRect(r.left, r.top, r.Width(), r.Height()), o->GetType(), QString()};
         if (item.kind == TYPE_TEXT)
             item.text = QString::fromStdString(static_cast<CText*>(o)->m_strData);
         items.push_back(item);
     }
-    QImage image(label.view->size(), QImage::Format_RGB32);
-    const double scale = label.view->Mapping().Scale();
+    return items;
+}
+
+void DrawDirect(QImage& image, const std::vector<DirectItem>& items, double scale)
+{
     QFont font(QStringLiteral("Courier"));
     font.setPixelSize(20);
-    for (auto _ : state) {
-        QPainter p(&image);
-        p.fillRect(image.rect(), Qt::white);
-        p.scale(scale, scale);
-        p.setFont(font);
-        for (const Item& item : items) {
-            if (item.kind == TYPE_TEXT)
-                p.drawText(item.rect, item.text);
-            else if (item.kind == TYPE_BOX)
-                p.drawRect(item.rect);
-            else
-                p.fillRect(item.rect, Qt::black);
-        }
+    QPainter p(&image);
+    p.fillRect(image.rect(), Qt::white);
+    p.scale(scale, scale);
+    p.setFont(font);
+    for (const DirectItem& item : items) {
+        if (item.kind == TYPE_TEXT)
+            p.drawText(item.rect, item.text);
+        else if (item.kind == TYPE_BOX)
+            p.drawRect(item.rect);
+        else
+            p.fillRect(item.rect, Qt::black);
     }
+}
+
+void BM_DirectQPainter(benchmark::State& state)
+{
+    Label& label = TheLabel();
+    label.view->SetZoom(StepOf(static_cast<int>(state.range(0))));
+    const std::vector<DirectItem> items = DirectItems(label);
+    QImage image(label.view->size(), QImage::Format_RGB32);
+    const double scale = label.view->Mapping().Scale();
+    for (auto _ : state)
+        DrawDirect(image, items, scale);
     state.counters["objects"] = kObjects;
 }
 
@@ -193,7 +205,10 @@ void BM_DragFeedbackArea(benchmark::State& state)
 
 // A group move of 50 selected objects on the label of 1,000: 100 mouse
 // steps, each followed by the repaint it causes, against one full repaint
-// of the view in the same run (goal: a step at most a tenth of it).
+// of the view and against the direct QPainter drawing of the label
+// (BM_DirectQPainter at 100 %) in the same run. The goals: a step at most a
+// tenth of a full repaint (step_per_full) and a quarter of the direct
+// drawing (step_per_direct).
 void BM_GroupMoveStep(benchmark::State& state)
 {
     Label& label = TheLabel();
@@ -212,8 +227,10 @@ void BM_GroupMoveStep(benchmark::State& state)
     view.repaint();
     const velk::Rect first = label.doc.m_selection.GetHead()->m_rect;
     const velk::Point grab{first.left + 1, first.top + 1};
-    double stepSeconds = 0, fullSeconds = 0;
-    int steps = 0, fulls = 0;
+    double stepSeconds = 0, fullSeconds = 0, directSeconds = 0;
+    int steps = 0, fulls = 0, directs = 0;
+    const std::vector<DirectItem> items = DirectItems(label);
+    QImage direct(view.size(), QImage::Format_RGB32);
     const int paints0 = view.PaintCount();
     const long long pixels0 = view.PaintedPixels();
     for (auto _ : state) {
@@ -231,6 +248,11 @@ void BM_GroupMoveStep(benchmark::State& state)
         view.repaint();
         fullSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         ++fulls;
+        for (int i = 0; i < 10; ++i, ++directs) {
+            const auto d0 = std::chrono::steady_clock::now();
+            DrawDirect(direct, items, 1.0);
+            directSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - d0).count();
+        }
     }
     state.counters["paints"] = view.PaintCount() - paints0;
     state.counters["painted_px_per_step"] = steps ? static_cast<double>(view.PaintedPixels() - pixels0) / steps : 0.0;
@@ -248,6 +270,9 @@ void BM_GroupMoveStep(benchmark::State& state)
     state.counters["step_ms"] = steps ? 1000.0 * stepSeconds / steps : 0.0;
     state.counters["full_repaint_ms"] = fulls ? 1000.0 * fullSeconds / fulls : 0.0;
     state.counters["step_per_full"] = fullSeconds > 0 && steps ? (stepSeconds / steps) / (fullSeconds / fulls) : 0.0;
+    state.counters["direct_ms"] = directs ? 1000.0 * directSeconds / directs : 0.0;
+    state.counters["step_per_direct"] =
+        directSeconds > 0 && steps ? (stepSeconds / steps) / (directSeconds / directs) : 0.0;
 }
 
 BENCHMARK(BM_LabelViewPaint)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
@@ -262,10 +287,10 @@ int main(int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // a settings file of its own, not the user's
-    char folder[] = "/tmp/velk-bench-XXXXXX";
-    if (!::mkdtemp(folder))
+    const velk::bench::TempFolder folder("velk-bench-");
+    if (folder.Path().empty())
         return 1;
-    velk::SettingsStore::Instance().SetFile(std::string(folder) + "/VELK.ini");
+    velk::SettingsStore::Instance().SetFile(folder.Path() + "/VELK.ini");
     QApplication app(argc, argv);
     // the program's screen fonts beside it, as the program loads them
     const QDir fonts(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
@@ -274,7 +299,5 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::remove((std::string(folder) + "/VELK.ini").c_str());
-    ::rmdir(folder);
     return 0;
 }

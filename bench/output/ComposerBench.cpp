@@ -4,6 +4,7 @@
 // grow linearly with n: the composer makes a fixed number of passes over the
 // objects.
 #include "app/VelkApp.h"
+#include "bench/TempFolder.h"
 #include "label/Text.h"
 #include "label/VelkDoc.h"
 #include "output/JobComposer.h"
@@ -20,12 +21,8 @@ namespace {
 
 std::string OutputFolder()
 {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/velk-bench-composer-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
-    }();
-    return folder;
+    static const velk::bench::TempFolder folder("velk-bench-composer-");
+    return folder.Path();
 }
 
 std::unique_ptr<CVelkDoc> MakeLabel(int objects)

@@ -12,6 +12,7 @@
 // resident size does not grow with the count (at most 8 MB more at 100,000
 // than at 10,000), and the job takes at most twice the straight writes.
 #include "app/VelkApp.h"
+#include "bench/TempFolder.h"
 #include "label/Text.h"
 #include "label/VelkDoc.h"
 #include "output/JobComposer.h"
@@ -39,12 +40,8 @@ namespace {
 
 std::string Folder()
 {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/velk-bench-records-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
-    }();
-    return folder;
+    static const velk::bench::TempFolder folder("velk-bench-records-");
+    return folder.Path();
 }
 
 std::string MakeDatabase(long records)

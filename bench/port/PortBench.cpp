@@ -1,8 +1,9 @@
 // A 1 MB job of command lines sent to the TCP fake printer on 127.0.0.1:
 // through the printer port (one WriteString per command, as the job
-// composers write), and straight to a socket with one send per command.
-// The port's own cost per command must stay small: the first should take at
-// most 1.5 times the second.
+// composers write), straight to a socket with one send per command, and
+// straight to a socket in sends of 4,096 bytes (the job's bytes gathered
+// as a buffered writer would). The port's own cost per command must stay
+// small: the first should take at most 1.5 times the second.
 #include "port/PrinterPort.h"
 #include "platform/CFormat.h"
 #include "platform/Sockets.h"
@@ -15,6 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -79,32 +81,70 @@ void BM_ThroughPort(benchmark::State& state)
 }
 BENCHMARK(BM_ThroughPort)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_DirectToSocket(benchmark::State& state)
+// A socket to the fake printer with the send buffer the port asks for; -1
+// when it does not connect.
+int ConnectStraight(int port)
 {
-    auto printer = velk::test::FakePrinter::Tcp();
-    printer->SetRecording(false);
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<uint16_t>(printer->Port()));
+    a.sin_port = htons(static_cast<uint16_t>(port));
     if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        state.SkipWithError("no connection");
-        return;
+        ::close(fd);
+        return -1;
     }
     int sndbuf = 2097152;
     ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sndbuf, sizeof sndbuf);
+    return fd;
+}
+
+bool SendAll(int fd, const char* data, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::send(fd, data + done, size - done, MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// block 0: one send per command line; otherwise the lines gathered into
+// sends of that many bytes.
+void Straight(benchmark::State& state, size_t block)
+{
+    auto printer = velk::test::FakePrinter::Tcp();
+    printer->SetRecording(false);
+    const int fd = ConnectStraight(printer->Port());
+    if (fd < 0) {
+        state.SkipWithError("no connection");
+        return;
+    }
     const auto& job = Job();
+    std::string pending;
+    pending.reserve(block);
     size_t sent = 0;
     for (auto _ : state) {
         for (const std::string& line : job) {
-            size_t done = 0;
-            while (done < line.size()) {
-                ssize_t n = ::send(fd, line.data() + done, line.size() - done, MSG_NOSIGNAL);
-                if (n <= 0)
-                    break;
-                done += static_cast<size_t>(n);
+            if (block == 0) {
+                SendAll(fd, line.data(), line.size());
+                continue;
             }
+            for (size_t from = 0; from < line.size();) {
+                const size_t n = std::min(block - pending.size(), line.size() - from);
+                pending.append(line, from, n);
+                from += n;
+                if (pending.size() == block) {
+                    SendAll(fd, pending.data(), pending.size());
+                    pending.clear();
+                }
+            }
+        }
+        if (!pending.empty()) {
+            SendAll(fd, pending.data(), pending.size());
+            pending.clear();
         }
         sent += JobBytes();
         printer->WaitForBytes(sent, 60000);
@@ -113,7 +153,12 @@ void BM_DirectToSocket(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(sent));
     state.counters["commands"] = static_cast<double>(job.size());
 }
+
+void BM_DirectToSocket(benchmark::State& state) { Straight(state, 0); }
 BENCHMARK(BM_DirectToSocket)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DirectToSocket4096(benchmark::State& state) { Straight(state, 4096); }
+BENCHMARK(BM_DirectToSocket4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

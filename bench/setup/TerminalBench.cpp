@@ -1,6 +1,7 @@
 // 1 MB received by the communication terminal in Hex mode (three characters
 // a byte) against appending the same text to a QPlainTextEdit directly in
 // one piece. The terminal should stay within twice the time.
+#include "bench/TempFolder.h"
 #include "platform/SettingsStore.h"
 #include "setup/ui/CommTerminalDlg.h"
 #include "tests/support/FakePrinter.h"
@@ -89,15 +90,13 @@ int main(int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // a settings file of its own, not the user's
-    char folder[] = "/tmp/velk-bench-XXXXXX";
-    if (!::mkdtemp(folder))
+    const velk::bench::TempFolder folder("velk-bench-");
+    if (folder.Path().empty())
         return 1;
-    velk::SettingsStore::Instance().SetFile(std::string(folder) + "/VELK.ini");
+    velk::SettingsStore::Instance().SetFile(folder.Path() + "/VELK.ini");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::remove((std::string(folder) + "/VELK.ini").c_str());
-    ::rmdir(folder);
     return 0;
 }

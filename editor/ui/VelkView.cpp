@@ -159,7 +159,7 @@ bool CVelkView::SetZoom(unsigned command)
 
 void CVelkView::OnInitialUpdate()
 {
-    DropDragBackground();
+    DropDragPicture();
     ++m_relayouts;
     CVelkDoc* doc = GetLabelDocument();
     QSize size(0, 0);
@@ -219,19 +219,109 @@ void CVelkView::InvalidateDots(const velk::Rect& dots)
     update(ToQRect(m_mapping.ToDeviceBounds(dots)));
 }
 
+namespace {
+
+// The one-pixel outline of a rectangle of dots, in pixels.
+velk::Rect OutlinePixels(const velk::ZoomMapping& mapping, const velk::Rect& dots)
+{
+    const velk::Point a = mapping.ToDevice(dots.Normalized().TopLeft());
+    const velk::Point b = mapping.ToDevice(dots.Normalized().BottomRight());
+    return velk::Rect(a.x, a.y, b.x, b.y);
+}
+
+// The cells of a grid of kCell x kCell pixels that any of the rectangles
+// touches, as one region made at once (rows of cells, runs of cells in a
+// row): a step's many thin bands merge in one pass. A region of more than
+// kMostRuns rectangles costs the window system more than repainting their
+// bounding box from the drag's picture: then the box.
+constexpr int kCell = 16;
+constexpr size_t kMostRuns = 32;
+// The bands of a few outlines (a move or resize of one object) are
+// repainted exactly.
+constexpr size_t kMostExactBands = 16;
+
+QRegion CellsOf(const std::vector<QRect>& rects, const QSize& area)
+{
+    const int columns = (area.width() + kCell - 1) / kCell, rows = (area.height() + kCell - 1) / kCell;
+    if (columns <= 0 || rows <= 0)
+        return QRegion();
+    std::vector<uint8_t> touched(static_cast<size_t>(columns) * rows, 0);
+    const QRect bounds(QPoint(0, 0), area);
+    for (const QRect& r : rects) {
+        const QRect in = r.intersected(bounds);
+        if (in.isEmpty())
+            continue;
+        for (int y = in.top() / kCell; y <= in.bottom() / kCell; ++y)
+            for (int x = in.left() / kCell; x <= in.right() / kCell; ++x)
+                touched[static_cast<size_t>(y) * columns + x] = 1;
+    }
+    std::vector<QRect> runs;
+    for (int y = 0; y < rows; ++y) {
+        const uint8_t* row = &touched[static_cast<size_t>(y) * columns];
+        for (int x = 0; x < columns;) {
+            if (!row[x]) {
+                ++x;
+                continue;
+            }
+            const int from = x;
+            while (x < columns && row[x])
+                ++x;
+            runs.emplace_back(from * kCell, y * kCell, (x - from) * kCell, kCell);
+        }
+    }
+    QRegion region;
+    if (runs.size() > kMostRuns) {
+        QRect box;
+        for (const QRect& r : runs)
+            box |= r;
+        region = QRegion(box);
+    } else if (!runs.empty()) {
+        region.setRects(runs.data(), static_cast<int>(runs.size()));
+    }
+    return region;
+}
+
+} // namespace
+
 void CVelkView::InvalidateOutline(const velk::Rect& dots)
 {
-    // the one-pixel bands that InvertFocusRect inverts
-    const velk::Point a = m_mapping.ToDevice(dots.Normalized().TopLeft());
-    const velk::Point b = m_mapping.ToDevice(dots.Normalized().BottomRight());
-    if (b.x <= a.x || b.y <= a.y)
+    m_changedOutlines.push_back(dots);
+    if (!m_bHoldOutlines)
+        FlushOutlines();
+}
+
+void CVelkView::FlushOutlines()
+{
+    if (m_changedOutlines.empty())
         return;
-    QRegion bands;
-    bands += QRect(a.x, a.y, b.x - a.x, 1);
-    bands += QRect(a.x, b.y - 1, b.x - a.x, 1);
-    bands += QRect(a.x, a.y, 1, b.y - a.y);
-    bands += QRect(b.x - 1, a.y, 1, b.y - a.y);
-    update(bands);
+    if (HasDragPicture()) {
+        QPainter painter(&m_dragPicture);
+        painter.translate(m_dragPhase);
+        velk::QPainterCanvas dc(painter);
+        for (const velk::Rect& r : m_changedOutlines)
+            tracker::InvertFocusRect(dc, OutlinePixels(m_mapping, r));
+    }
+    // the one-pixel bands that InvertFocusRect inverts
+    std::vector<QRect> bands;
+    bands.reserve(4 * m_changedOutlines.size());
+    for (const velk::Rect& r : m_changedOutlines) {
+        const velk::Rect px = OutlinePixels(m_mapping, r);
+        if (px.right <= px.left || px.bottom <= px.top)
+            continue;
+        bands.emplace_back(px.left, px.top, px.Width(), 1);
+        bands.emplace_back(px.left, px.bottom - 1, px.Width(), 1);
+        bands.emplace_back(px.left, px.top, 1, px.Height());
+        bands.emplace_back(px.right - 1, px.top, 1, px.Height());
+    }
+    m_changedOutlines.clear();
+    if (bands.size() <= kMostExactBands) {
+        QRegion region;
+        for (const QRect& b : bands)
+            region += b;
+        update(region);
+    } else {
+        update(CellsOf(bands, size()));
+    }
 }
 
 void CVelkView::AttachTracker(CSelectionTracker& t, CVel* object)
@@ -381,7 +471,7 @@ bool CVelkView::OnDocumentHint(int code, void* object)
 {
     if (m_nMode == MODE_BUSY)
         return true;
-    DropDragBackground();
+    DropDragPicture();
     switch (code) {
     case HINT_RELAYOUT:
         OnInitialUpdate();
@@ -416,7 +506,7 @@ bool CVelkView::OnDocumentHint(int code, void* object)
 
 void CVelkView::OnUpdate(velk::View*, const CViewHint* hint)
 {
-    DropDragBackground();
+    DropDragPicture();
     if (!hint) {
         update();
         return;
@@ -587,17 +677,79 @@ void CVelkView::PaintContent(QPainter& painter, velk::QPainterCanvas& dc, const 
     painter.restore();
 }
 
-void CVelkView::KeepDragBackground()
+void CVelkView::PaintFrames(QPainter& painter, velk::QPainterCanvas& dc, const QRect& clip)
 {
-    if (!m_dragBackground.isNull() || !GetLabelDocument())
-        return;
-    m_dragBackground = QImage(size(), QImage::Format_RGB32);
-    QPainter painter(&m_dragBackground);
-    velk::QPainterCanvas dc(painter);
-    PaintContent(painter, dc, QRect());
+    painter.save();
+    if (!m_mapping.IsIdentity())
+        painter.scale(m_mapping.Scale(), m_mapping.Scale());
+    auto away = [&](const velk::Rect& r) {
+        if (clip.isNull())
+            return false;
+        const QRect frame = ToQRect(m_mapping.ToDeviceBounds(tracker::FrameBounds(r)));
+        return !frame.intersects(clip) || (m_pPaintRegion && !m_pPaintRegion->intersects(frame));
+    };
+    ForEachTracker([&](CSelectionTracker& t, int mode) {
+        if (m_nDragOp == DRAG_NONE) {
+            // a tracker being dragged keeps the rectangle of its outline
+            if (t.m_focusRects.empty())
+                tracker::Refresh(t);
+            if (away(t.m_rect))
+                tracker::Show(t);
+            else
+                tracker::Draw(dc, t, mode, ScreenPixel(velk::Point{t.m_rect.left - 5, t.m_rect.top - 5}));
+            return;
+        }
+        // A drag moves its outlines only: the frames stay where the drag
+        // began, around the objects.
+        CSelectionTracker shown = t;
+        tracker::Refresh(shown);
+        t.m_bVisible = true;
+        if (!away(shown.m_rect))
+            tracker::Draw(dc, shown, mode, ScreenPixel(velk::Point{shown.m_rect.left - 5, shown.m_rect.top - 5}));
+    });
+    painter.restore();
 }
 
-void CVelkView::DropDragBackground() { m_dragBackground = QImage(); }
+void CVelkView::PaintOutlines(velk::QPainterCanvas& dc)
+{
+    auto outlines = [&](const CSelectionTracker& t) {
+        for (const velk::Rect& r : t.m_focusRects)
+            tracker::InvertFocusRect(dc, OutlinePixels(m_mapping, r));
+    };
+    outlines(*m_pTracker);
+    if (CVelkDoc* doc = GetLabelDocument())
+        for (CVelkDoc::TRACKER_POSITION pos = doc->GetFirstTrackerPosition(); pos;)
+            outlines(*doc->GetNextTracker(pos));
+}
+
+QPoint CVelkView::PatternPhase() const
+{
+    // patterns repeat every 8 pixels from the window's corner
+    const QPoint corner = mapTo(window(), QPoint(0, 0));
+    return QPoint(corner.x() & 7, corner.y() & 7);
+}
+
+bool CVelkView::HasDragPicture() const
+{
+    return !m_dragPicture.isNull() && m_nDragOp != DRAG_NONE &&
+           m_dragPicture.size() == size() + QSize(m_dragPhase.x(), m_dragPhase.y()) && m_dragPhase == PatternPhase();
+}
+
+void CVelkView::KeepDragPicture()
+{
+    if (HasDragPicture() || !GetLabelDocument() || m_nDragOp == DRAG_NONE)
+        return;
+    m_dragPhase = PatternPhase();
+    m_dragPicture = QImage(size() + QSize(m_dragPhase.x(), m_dragPhase.y()), QImage::Format_RGB32);
+    QPainter painter(&m_dragPicture);
+    painter.translate(m_dragPhase);
+    velk::QPainterCanvas dc(painter);
+    PaintContent(painter, dc, QRect());
+    PaintFrames(painter, dc, QRect());
+    PaintOutlines(dc);
+}
+
+void CVelkView::DropDragPicture() { m_dragPicture = QImage(); }
 
 void CVelkView::Paint(QPainter& painter, const QRect& clip)
 {
@@ -608,39 +760,17 @@ void CVelkView::Paint(QPainter& painter, const QRect& clip)
         return;
     }
     DropGoneTrackers();
-    if (m_nDragOp != DRAG_NONE && !m_dragBackground.isNull() && m_dragBackground.size() == size()) {
-        // a drag changes only its outlines: the label as it was at the
-        // drag's first step, then the frames and outlines
+    if (HasDragPicture()) {
         m_nTopOffset = doc->m_bRotate180 ? doc->m_nOffset : 0;
         m_rectLabel = LabelRect();
         PushRulerRect();
         const QRect area = clip.isNull() ? rect() : clip.intersected(rect());
-        painter.drawImage(area.topLeft(), m_dragBackground, area);
-    } else {
-        PaintContent(painter, dc, clip);
+        painter.drawImage(area.topLeft(), m_dragPicture, area.translated(m_dragPhase));
+        return;
     }
-    painter.save();
-    if (!m_mapping.IsIdentity())
-        painter.scale(m_mapping.Scale(), m_mapping.Scale());
-    ForEachTracker([&](CSelectionTracker& t, int mode) {
-        // a tracker being dragged keeps the rectangle of its outline
-        if (t.m_focusRects.empty() && m_nDragOp == DRAG_NONE)
-            tracker::Refresh(t);
-        tracker::Draw(dc, t, mode, ScreenPixel(velk::Point{t.m_rect.left - 5, t.m_rect.top - 5}));
-    });
-    painter.restore();
-
-    // The drag outlines, one pixel wide.
-    auto outlines = [&](const CSelectionTracker& t) {
-        for (const velk::Rect& r : t.m_focusRects) {
-            const velk::Point a = m_mapping.ToDevice(r.Normalized().TopLeft());
-            const velk::Point b = m_mapping.ToDevice(r.Normalized().BottomRight());
-            tracker::InvertFocusRect(dc, velk::Rect(a.x, a.y, b.x, b.y));
-        }
-    };
-    outlines(*m_pTracker);
-    for (CVelkDoc::TRACKER_POSITION pos = doc->GetFirstTrackerPosition(); pos;)
-        outlines(*doc->GetNextTracker(pos));
+    PaintContent(painter, dc, clip);
+    PaintFrames(painter, dc, clip);
+    PaintOutlines(dc);
 }
 
 void CVelkView::paintEvent(QPaintEvent* event)

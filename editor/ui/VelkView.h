@@ -11,7 +11,9 @@
 // Selection feedback is inverted (XOR) and drawn only inside paint events:
 // the view keeps every tracker's frame and drag outlines, draws them on top
 // of each paint, and a change repaints only what it covers (the frame's
-// area, or the bands of the old and new outlines).
+// area, or the bands of the old and new outlines). While a drag runs the
+// frames stay where it began and only its outlines change: its paints copy
+// the picture of its first step, on which the outlines are inverted.
 #pragma once
 
 #include "app/ui/LabelWindows.h"
@@ -224,19 +226,35 @@ private:
     // Ends a multi-selection: every frame removed, the document's trackers
     // freed, back to MODE_SELECT.
     void ClearMultiSelection();
-    // Repaints dots, or the bands of an outline.
+    // Repaints dots, or the bands of an outline. Changed outlines are
+    // repainted together, as one region, when FlushOutlines runs: at once,
+    // or at the end of a mouse step (m_bHoldOutlines).
     void InvalidateDots(const velk::Rect& dots);
     void InvalidateOutline(const velk::Rect& dots);
+    void FlushOutlines();
     // Each tracker shown by the view, with its draw mode.
     void ForEachTracker(const std::function<void(CSelectionTracker&, int)>& f);
     velk::Point ScreenPixel(velk::Point dots) const;
 
     // Everything but the frames and outlines (paint steps 1 to 8).
     void PaintContent(QPainter& painter, velk::QPainterCanvas& dc, const QRect& clip);
-    // While a drag runs its paints reuse the label drawn at its first step.
-    void KeepDragBackground();
-    void DropDragBackground();
-    QImage m_dragBackground;
+    // The frames (step 9; during a drag where it began) and the drag
+    // outlines. Frames away from the clip are not drawn.
+    void PaintFrames(QPainter& painter, velk::QPainterCanvas& dc, const QRect& clip);
+    void PaintOutlines(velk::QPainterCanvas& dc);
+    // While a drag runs the view shows the picture of its first step with
+    // the drag's outlines inverted on it: a step inverts the outlines it
+    // changes there and repaints them from it.
+    void KeepDragPicture();
+    void DropDragPicture();
+    bool HasDragPicture() const;
+    // Where the picture's pixel (0, 0) lies on the window's pattern grid,
+    // so that patterns inverted on it line up as on the window.
+    QPoint PatternPhase() const;
+    QImage m_dragPicture;
+    QPoint m_dragPhase;
+    bool m_bHoldOutlines = false;
+    std::vector<velk::Rect> m_changedOutlines;   // view dots
 
     void MoveInZOrder(bool toFront);
     // Every selected object but the dominant one placed by its rectangle

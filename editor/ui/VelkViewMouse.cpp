@@ -199,7 +199,7 @@ void CVelkView::StartRubberBand(velk::Point p)
 void CVelkView::CancelDrag()
 {
     m_bCapture = false;
-    DropDragBackground();
+    DropDragPicture();
     if (m_nDragOp == DRAG_NONE)
         return;
     EndFeedback(*m_pTracker);
@@ -431,7 +431,9 @@ void CVelkView::OnMouseMove(velk::Point p, const QPoint& global)
     }
     if (Autoscroll(global))
         return;
-    KeepDragBackground();
+    KeepDragPicture();
+    // the outlines this step changes are repainted together at its end
+    m_bHoldOutlines = true;
     CSelectionTracker& t = *m_pTracker;
     if (m_nMode == MODE_INSERT && m_nDragOp == DRAG_RUBBERBAND) {
         ResizeTracker(t, p.x, p.y, HIT_BOTTOM_RIGHT, TRACK_NO_FRAME, false);
@@ -463,6 +465,8 @@ void CVelkView::OnMouseMove(velk::Point p, const QPoint& global)
         ShowStatus(p.x, p.y, 0, 0);
         RulerCursor(p);
     }
+    m_bHoldOutlines = false;
+    FlushOutlines();
 }
 
 void CVelkView::OnLButtonUp(velk::Point p)
@@ -471,7 +475,7 @@ void CVelkView::OnLButtonUp(velk::Point p)
     if (!m_bCapture || !doc)
         return;
     m_bCapture = false;
-    DropDragBackground();
+    DropDragPicture();
     TakeLabelRect();
     CSelectionTracker& t = *m_pTracker;
 

@@ -11,6 +11,7 @@
 #include <QPolygon>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -192,6 +193,54 @@ void QPainterCanvas::SetPatternBrush(const uint8_t rows[8])
 
 void QPainterCanvas::SetBrushOrigin(int x, int y) { m_brushOrigin = {x & 7, y & 7}; }
 
+const QBrush& QPainterCanvas::PatternBrush(QRgb zero, QRgb one)
+{
+    for (const PatternTile& t : m_tiles)
+        if (t.zero == zero && t.one == one && std::equal(t.rows, t.rows + 8, m_pattern))
+            return t.brush;
+    QImage tile(8, 8, QImage::Format_RGB32);
+    for (int y = 0; y < 8; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(tile.scanLine(y));
+        for (int x = 0; x < 8; ++x)
+            line[x] = (m_pattern[y] & (0x80 >> x)) ? one : zero;
+    }
+    PatternTile made{{}, zero, one, QBrush(tile)};
+    std::copy(m_pattern, m_pattern + 8, made.rows);
+    m_tiles.push_back(made);
+    return m_tiles.back().brush;
+}
+
+bool QPainterCanvas::InvertPatternInImage(const QRect& area)
+{
+    // Straight into the pixels where the painter draws on a 32-bit image
+    // unclipped and only moved by whole pixels; the painter otherwise.
+    QPaintDevice* device = m_painter.device();
+    if (!device || device->devType() != QInternal::Image || m_painter.hasClipping())
+        return false;
+    auto* image = static_cast<QImage*>(device);
+    if (image->format() != QImage::Format_RGB32)
+        return false;
+    const QTransform& m = m_painter.deviceTransform();
+    if (m.type() > QTransform::TxTranslate || m.dx() != std::floor(m.dx()) || m.dy() != std::floor(m.dy()))
+        return false;
+    const QRect target =
+        area.translated(static_cast<int>(m.dx()), static_cast<int>(m.dy())).intersected(image->rect());
+    if (target.isEmpty())
+        return true;
+    // the XOR of the raster operation leaves the pixels opaque
+    const QRgb zero = ToQColor(m_textColor).rgb() & 0x00FFFFFFu;
+    const QRgb one = ToQColor(m_bkColor).rgb() & 0x00FFFFFFu;
+    uchar* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    for (int y = target.top(); y <= target.bottom(); ++y) {
+        const uint8_t row = m_pattern[(y - m_brushOrigin.y) & 7];
+        auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+        for (int x = target.left(); x <= target.right(); ++x)
+            line[x] ^= (row & (0x80 >> ((x - m_brushOrigin.x) & 7))) ? one : zero;
+    }
+    return true;
+}
+
 void QPainterCanvas::PatBlt(const Rect& r, int op)
 {
     Rect n = r.Normalized();
@@ -212,13 +261,9 @@ void QPainterCanvas::PatBlt(const Rect& r, int op)
         break;
     case PATBLT_PATAND:
     case PATBLT_PATINVERT: {
-        QImage tile(8, 8, QImage::Format_RGB32);
-        const QRgb zero = ToQColor(m_textColor).rgb();
-        const QRgb one = ToQColor(m_bkColor).rgb();
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x)
-                tile.setPixel(x, y, (m_pattern[y] & (0x80 >> x)) ? one : zero);
-        QBrush brush(tile);
+        if (op == PATBLT_PATINVERT && InvertPatternInImage(area))
+            break;
+        QBrush brush = PatternBrush(ToQColor(m_textColor).rgb(), ToQColor(m_bkColor).rgb());
         // The pattern keeps to device pixels, whatever the painter's scale,
         // from the brush origin.
         QTransform toDevice = m_painter.deviceTransform().inverted();

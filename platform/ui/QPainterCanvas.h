@@ -7,6 +7,7 @@
 #include <QBrush>
 #include <QFont>
 #include <QPen>
+#include <QRgb>
 #include <vector>
 
 class QPainter;
@@ -73,6 +74,17 @@ private:
     Point m_pos;
     uint8_t m_pattern[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     Point m_brushOrigin;
+    // The pattern's tiles made so far, by pattern and colours.
+    struct PatternTile {
+        uint8_t rows[8];
+        QRgb zero, one;
+        QBrush brush;
+    };
+    std::vector<PatternTile> m_tiles;
+    const QBrush& PatternBrush(QRgb zero, QRgb one);
+    // PATINVERT of the pattern brush by hand, where it can be; false
+    // otherwise.
+    bool InvertPatternInImage(const QRect& area);
     struct State {
         QPen pen; QBrush brush; QFont font; FontSpec fontSpec;
         ColorRef textColor, bkColor; bool bkTransparent; int rop; Point pos;

@@ -127,6 +127,49 @@ TEST(Gs1DatabarSymbol, ExpandedModesDecode)
     EXPECT_EQ(d.text, "(21)A1B2C3(10)12AB(91)xyz12345ABCDEF");
 }
 
+// The image is the bitmap's picture turned by the orientation, pixel by
+// pixel: the bitmap's rows bottom first, 0 bits bars, the most significant
+// bit first; symbol pixel (c, t) at (c, t), (h-1-t, c), (w-1-c, h-1-t) or
+// (t, w-1-c). Also when the object drew another symbol of its size before.
+TEST(Gs1DatabarSymbol, TheImageIsTheBitmapTurnedByTheOrientation)
+{
+    ScopedBarcodeApp app(14);
+    auto u32 = [](const std::string& f, size_t at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i)
+            v = (v << 8) | static_cast<uint8_t>(f[at + static_cast<size_t>(i)]);
+        return v;
+    };
+    for (int type = 0; type <= 5; ++type)
+        for (int mw : {1, 3})
+            for (int o = 0; o < 4; ++o) {
+                auto g = type == 5 ? Expanded(mw, o) : Gtin(type, mw, o);
+                // a second symbol of the same size on the same object
+                g->m_strData = type == 5 ? "0104012345678901104LOT#21S2" : "0104012345678918";
+                g->EncodeSymbolFile(g->m_strData.c_str());
+                g->RenderSymbol();
+                const std::string& f = g->m_symbolFile;
+                ASSERT_GE(f.size(), 62u);
+                const int w = static_cast<int>(u32(f, 18)), h = static_cast<int>(u32(f, 22));
+                const size_t row = (u32(f, 2) - u32(f, 10)) / static_cast<size_t>(h);
+                const bool vertical = o == 1 || o == 3;
+                ASSERT_EQ(g->m_image.GetWidth(), vertical ? h : w);
+                ASSERT_EQ(g->m_image.GetHeight(), vertical ? w : h);
+                int wrong = 0;
+                for (int t = 0; t < h; ++t)
+                    for (int c = 0; c < w; ++c) {
+                        const uint8_t byte = static_cast<uint8_t>(f[62 + static_cast<size_t>(h - 1 - t) * row + c / 8]);
+                        const bool bar = (byte & (0x80 >> (c % 8))) == 0;
+                        const int x = o == 0 ? c : o == 1 ? h - 1 - t : o == 2 ? w - 1 - c : t;
+                        const int y = o == 0 ? t : o == 1 ? c : o == 2 ? h - 1 - t : w - 1 - c;
+                        const velk::RasterPixel want =
+                            bar ? velk::MakeRasterPixel(0, 0, 0) : velk::MakeRasterPixel(255, 255, 255);
+                        wrong += (g->m_image.GetPixel(x, y) & 0xFFFFFF) != (want & 0xFFFFFF);
+                    }
+                EXPECT_EQ(wrong, 0) << "type " << type << " width " << mw << " orientation " << o;
+            }
+}
+
 TEST(Gs1DatabarSymbol, ImageAndExtentFromTheBitmap)
 {
     ScopedBarcodeApp app(14);

@@ -29,6 +29,8 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScreen>
+#include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -327,6 +329,118 @@ TEST_F(MouseEditing, MovesResizesAndGroupMovesCommitOnRelease)
     EXPECT_EQ(b->GetRect(), Rect(131, 86, 191, 106));
     EXPECT_EQ(doc->UndoCount(), undo0 + 3);
     EXPECT_EQ(View()->m_nMode, MODE_MULTISELECT);
+}
+
+// What the window shows of the view: the top-level window's picture as the
+// paints left it, cut to the view.
+QImage ShownPixels(QWidget* view)
+{
+    QApplication::processEvents();
+    QWidget* top = view->window();
+    const QImage all = top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    return all.copy(QRect(view->mapTo(top, QPoint(0, 0)), view->size()));
+}
+
+// A picture with the dotted one-pixel outlines of the rectangles inverted on
+// it: every second pixel of the outline, on a checkerboard of the window's
+// pixels (phase: the view's corner in the window), the edges of right and
+// bottom exclusive. Outlines drawn twice cancel.
+QImage WithOutlines(QImage picture, const std::vector<Rect>& outlines, QPoint phase)
+{
+    auto invert = [&](int x, int y) {
+        if (((x + y + phase.x() + phase.y()) & 1) == 0 && picture.rect().contains(x, y))
+            picture.setPixel(x, y, picture.pixel(x, y) ^ 0x00FFFFFFu);
+    };
+    for (const Rect& r : outlines) {
+        for (int x = r.left; x < r.right; ++x) {
+            invert(x, r.top);
+            if (r.Height() > 1)
+                invert(x, r.bottom - 1);
+        }
+        for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+            invert(r.left, y);
+            if (r.Width() > 1)
+                invert(r.right - 1, y);
+        }
+    }
+    return picture;
+}
+
+int DifferentPixels(const QImage& a, const QImage& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+// While a drag runs the window shows the view as it was at the press with
+// the drag's dotted outlines on it: the frames stay where they were, nothing
+// of them follows the outlines. After the release it shows what a whole
+// repaint shows.
+TEST_F(MouseEditing, DragsChangeNothingOnScreenButTheirOutlines)
+{
+    CBox* a = Add(100, 100, 140, 140);
+    CBox* b = Add(146, 110, 190, 150);
+    CBox* c = Add(110, 146, 200, 190);
+    const std::vector<CBox*> boxes{a, b, c};
+    const QPoint phase = View()->mapTo(View()->window(), QPoint(0, 0));
+    SelectTool();
+    struct Case {
+        const char* name;
+        bool group;
+        CBox* pressed;
+        QPoint press;
+        QPoint step;   // the pointer's move per step
+        bool resize;
+    };
+    const Case cases[] = {
+        {"group move", true, a, QPoint(120, 120), QPoint(4, 3), false},
+        {"group move back", true, b, QPoint(160, 130), QPoint(-3, -2), false},
+        {"move", false, b, QPoint(160, 130), QPoint(-3, -2), false},
+        {"resize", false, a, QPoint(141, 141), QPoint(5, 4), true},
+    };
+    for (const Case& k : cases) {
+        if (k.group)
+            View()->RunCommand(57642);
+        else
+            View()->Select(k.pressed);
+        Paint();
+        std::vector<Rect> before;
+        for (CBox* box : boxes)
+            before.push_back(box->GetRect());
+        const QImage start = ShownPixels(View());
+        Press(k.press);
+        for (int i = 1; i <= 8; ++i) {
+            const QPoint to = k.press + i * k.step;
+            Move(to);
+            std::vector<Rect> outlines;
+            for (size_t j = 0; j < boxes.size(); ++j) {
+                if (!k.group && boxes[j] != k.pressed)
+                    continue;
+                Rect now = before[j];
+                if (k.resize) {
+                    now.right = to.x();
+                    now.bottom = to.y();
+                } else {
+                    now.Offset(i * k.step.x(), i * k.step.y());
+                }
+                outlines.push_back(before[j]);
+                outlines.push_back(now);
+            }
+            const QImage shown = ShownPixels(View());
+            const QImage expected = WithOutlines(start, outlines, phase);
+            ASSERT_EQ(DifferentPixels(shown, expected), 0) << k.name << ", step " << i;
+        }
+        Release(k.press + 8 * k.step);
+        const QImage after = ShownPixels(View());
+        Paint();
+        EXPECT_EQ(DifferentPixels(after, ShownPixels(View())), 0) << k.name;
+        for (size_t j = 0; j < boxes.size(); ++j)
+            boxes[j]->SetBounds(before[j].left, before[j].top, before[j].right, before[j].bottom);
+        View()->Select(nullptr);
+    }
 }
 
 TEST_F(MouseEditing, DraggingBelowTheWindowScrollsOnlyWhileTheBarCanMove)

@@ -68,6 +68,59 @@ TEST(QPainterCanvas, UnscaledImagesLandOnDevicePixelsOfAScaledPainter)
     EXPECT_EQ(img.pixel(3, 4), qRgb(10, 20, 30));
 }
 
+// A pattern inverts the pixels where its 1 bits (background colour) and its
+// 0 bits (text colour) lie, repeated from the device's pixel (0, 0) moved by
+// the brush origin, wherever the painter's coordinates put the rectangle.
+TEST(QPainterCanvas, PatternInvertKeepsToDevicePixels)
+{
+    const uint8_t rows[8] = {0x88, 0x44, 0x22, 0x11, 0x88, 0x44, 0x22, 0x11};
+    const QRgb text = qRgb(0x12, 0x34, 0x56), back = qRgb(0xFF, 0xFF, 0xFF);
+    struct Case {
+        const char* name;
+        QPointF move;
+        qreal scale;
+        bool clip;
+        QRect device;   // where Rect(2, 3, 14, 9) lands
+    };
+    const Case cases[] = {
+        {"plain", QPointF(0, 0), 1, false, QRect(2, 3, 12, 6)},
+        {"moved", QPointF(3, 5), 1, false, QRect(5, 8, 12, 6)},
+        {"scaled", QPointF(1, 0), 2, false, QRect(5, 6, 24, 12)},
+        {"clipped", QPointF(3, 5), 1, true, QRect(5, 8, 12, 6)},
+    };
+    for (const Case& k : cases) {
+        QImage img(40, 24, QImage::Format_RGB32);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                img.setPixel(x, y, qRgb(x * 6, y * 10, (x * y) & 255));
+        const QImage before = img;
+        {
+            QPainter p(&img);
+            p.translate(k.move);
+            p.scale(k.scale, k.scale);
+            if (k.clip)
+                p.setClipRect(QRect(-100, -100, 400, 400));
+            QPainterCanvas c(p);
+            c.SetPatternBrush(rows);
+            c.SetTextColor(MakeRgb(0x12, 0x34, 0x56));
+            c.SetBkColor(MakeRgb(0xFF, 0xFF, 0xFF));
+            c.SetBrushOrigin(1, 2);
+            c.PatBlt(Rect(2, 3, 14, 9), PATBLT_PATINVERT);
+        }
+        int wrong = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                QRgb want = before.pixel(x, y);
+                if (k.device.contains(x, y)) {
+                    const bool one = rows[(y - 2) & 7] & (0x80 >> ((x - 1) & 7));
+                    want = (want ^ ((one ? back : text) & 0x00FFFFFFu)) | 0xFF000000u;
+                }
+                wrong += img.pixel(x, y) != want;
+            }
+        EXPECT_EQ(wrong, 0) << k.name;
+    }
+}
+
 TEST(RecordingCanvas, RecordsCalls)
 {
     RecordingCanvas c;
