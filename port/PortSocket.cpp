@@ -1,5 +1,6 @@
 #include "port/PortSocket.h"
 
+#include "port/PeerInput.h"
 #include "platform/CFormat.h"
 #include "platform/Clock.h"
 #include "platform/MessagePump.h"
@@ -162,16 +163,10 @@ void CPortSocket::OnReceive()
     if (n > 0) {
         const size_t size = static_cast<size_t>(n);
         m_nReceived += n;
-        // Only the newest bytes are kept: the callers read answers of a few
-        // hundred bytes, and a printer that never stops must not fill the
-        // memory.
-        const size_t keep = std::min(size, kReceivedTextLimit);
+        const size_t keep = std::min(size, kPeerInputLimit);
         char* kept = block + (size - keep);
         std::replace(kept, kept + keep, '\0', '\x01');
-        const size_t total = m_strReceived.size() + keep;
-        if (total > kReceivedTextLimit)
-            m_strReceived.erase(0, total - kReceivedTextLimit);
-        m_strReceived.append(kept, keep);
+        AppendNewest(m_strReceived, kept, keep);
         return;
     }
     if (n == 0) {

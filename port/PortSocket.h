@@ -42,12 +42,11 @@ public:
     // never holds the caller (a job goes back to its writes and its stall
     // limit after each step). Each NUL byte becomes 0x01; the bytes are
     // counted and appended to the received text, which keeps only the
-    // newest kReceivedTextLimit bytes. When the printer has closed the
+    // newest kPeerInputLimit bytes (PeerInput.h). When the printer has closed the
     // connection the socket is closed and nothing is appended. A receive
     // failure shows "Error number is %d" and closes the socket.
     virtual void OnReceive();
     static constexpr size_t kReceiveStep = 65536;
-    static constexpr size_t kReceivedTextLimit = 65536;
 
     // Ends the connection. It shuts the sending direction down (the printer
     // sees the end of the stream after the last byte sent), then reads and

@@ -2,6 +2,7 @@
 
 #include "port/CommandComments.h"
 #include "port/OutputUi.h"
+#include "port/PeerInput.h"
 #include "port/Ping.h"
 #include "port/PortDevices.h"
 #include "platform/CFormat.h"
@@ -356,7 +357,11 @@ void CPrinterPort::Fail(const std::string& what, int error)
     if (m_bFailed)
         return;
     m_bFailed = true;
-    m_strFailure = velk::FormatC("Printer connection error on %s: %s", m_strDeviceName.c_str(), what.c_str());
+    // The port names of the profiles end with their own colon ("COM1:").
+    std::string name = m_strDeviceName;
+    if (!name.empty() && name.back() == ':')
+        name.pop_back();
+    m_strFailure = velk::FormatC("Printer connection error on %s: %s", name.c_str(), what.c_str());
     if (error)
         m_strFailure += velk::FormatC(" (%s)", std::strerror(error));
     m_strFailure += ".";
@@ -524,14 +529,16 @@ void CPrinterPort::TakeUsbInput()
             return;
         }
         // XON and XOFF steer the flow; the last one received counts. Every
-        // other byte is data for the reads.
+        // other byte is data for the reads, of which the newest are kept.
+        unsigned data = 0;
         for (unsigned i = 0; i < got; ++i) {
             uint8_t c = static_cast<uint8_t>(buffer[i]);
             if (c == XON || c == XOFF)
                 m_nUsbFlowByte = c;
             else
-                m_usbPending.push_back(static_cast<char>(c));
+                buffer[data++] = static_cast<char>(c);
         }
+        AppendNewest(m_usbPending, buffer, data);
         if (got == 0 || status != KEYPAD_OK)
             break;
         queued -= std::min(queued, got);

@@ -206,7 +206,7 @@ private:
     std::string m_receivedBytes;
     uint32_t m_nByteCount = 0;
     uint8_t m_nUsbFlowByte = 17;
-    std::string m_usbPending;                 // keypad bytes read by the flow test, kept for the reads
+    std::string m_usbPending;                 // keypad bytes read by the flow test, kept for the reads (the newest kPeerInputLimit)
     bool m_bCommentLines = false;
     bool m_bFailed = false;
     std::string m_strFailure;
