@@ -109,10 +109,20 @@ bool CPortSocket::SetSendBuffer(int bytes)
     return m_fd >= 0 && ::setsockopt(m_fd, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes) == 0;
 }
 
-bool CPortSocket::SetNoDelay()
+bool CPortSocket::SetCorked()
 {
     int one = 1;
-    return m_fd >= 0 && ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) == 0;
+    return m_fd >= 0 && ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) == 0 &&
+           ::setsockopt(m_fd, IPPROTO_TCP, TCP_CORK, &one, sizeof one) == 0;
+}
+
+void CPortSocket::Push()
+{
+    if (m_fd < 0)
+        return;
+    int off = 0, on = 1;
+    ::setsockopt(m_fd, IPPROTO_TCP, TCP_CORK, &off, sizeof off);
+    ::setsockopt(m_fd, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
 }
 
 bool CPortSocket::SendAll(const void* data, size_t size)
@@ -189,6 +199,7 @@ bool CPortSocket::Close()
 {
     if (m_fd < 0)
         return m_unsent == 0;
+    Push();
     m_sendingShut = ::shutdown(m_fd, SHUT_WR) == 0;
     velk::Clock& clock = velk::GetClock();
     uint32_t lastProgress = clock.TickCount();

@@ -26,8 +26,13 @@ public:
     // Socket options of a printer channel.
     bool SetLinger(int seconds);
     bool SetSendBuffer(int bytes);
-    // Sends each block at once (the port gathers its own 4096-byte blocks).
-    bool SetNoDelay();
+    // Holds what is sent until a full segment is there or Push() is called,
+    // so that a job of many small flushes goes out in few segments; what is
+    // pushed leaves at once.
+    bool SetCorked();
+    // Sends what the cork holds now (before the program waits for an answer
+    // and at the end of a job); the socket stays corked.
+    void Push();
 
     // Sends every byte, waiting for room while the printer reads slowly, with
     // the messages pumped. False when the connection is closed or broken (no

@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -70,6 +71,7 @@ void BM_ThroughPort(benchmark::State& state)
         for (const std::string& line : job)
             port.WriteString(line.c_str());
         port.Flush();
+        port.WaitAllSent();   // as a job ends: everything goes out now
         sent += JobBytes();
         printer->WaitForBytes(sent, 60000);
     }
@@ -114,6 +116,42 @@ void BM_DirectToSocket(benchmark::State& state)
     state.counters["commands"] = static_cast<double>(job.size());
 }
 BENCHMARK(BM_DirectToSocket)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peer of the ratio: the same bytes written straight to the socket in
+// 4096-byte writes.
+void BM_DirectInBlocks(benchmark::State& state)
+{
+    auto printer = velk::test::FakePrinter::Tcp();
+    printer->SetRecording(false);
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(printer->Port()));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        state.SkipWithError("no connection");
+        return;
+    }
+    int sndbuf = 2097152;
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sndbuf, sizeof sndbuf);
+    std::string bytes;
+    for (const std::string& line : Job())
+        bytes += line;
+    size_t sent = 0;
+    for (auto _ : state) {
+        for (size_t at = 0; at < bytes.size();) {
+            ssize_t n = ::send(fd, bytes.data() + at, std::min<size_t>(4096, bytes.size() - at), MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            at += static_cast<size_t>(n);
+        }
+        sent += bytes.size();
+        printer->WaitForBytes(sent, 60000);
+    }
+    ::close(fd);
+    state.SetBytesProcessed(static_cast<int64_t>(sent));
+}
+BENCHMARK(BM_DirectInBlocks)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
