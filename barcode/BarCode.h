@@ -159,7 +159,8 @@ public:
     void TakeDialogValues(const BarCodeDialogValues& values, const velk::Rect& label, float dotsPerMmX,
                           float dotsPerMmY);
 
-    // Encodes and renders the screen symbol again after a change.
+    // Encodes and renders the screen symbol again after a change (nothing
+    // when nothing the symbol shows has changed since it was last built).
     void RebuildSymbol();
     // The screen encoder (BarCodeSymbol.cpp): the elements of the row's
     // symbol into m_elements, check characters appended to data; returns the
@@ -193,6 +194,17 @@ public:
     velk::CRasterImage m_zoomImage;   // m_image resampled for the view's zoom
 
 private:
+    // What the screen symbol is built from.
+    struct SymbolInputs {
+        std::string data;
+        int symbology = 0, wide = 0, narrow = 0, exp = 0, orientation = 0, readable = 0;
+        int width = 0, height = 0, notPrintable = 0;
+        bool operator==(const SymbolInputs&) const = default;
+    };
+    SymbolInputs CurrentSymbolInputs() const;
+    SymbolInputs m_builtInputs;
+    bool m_bSymbolBuilt = false;   // m_elements and m_image show m_builtInputs
+
     void SetIndexDefaults(int index);
     // Refuses a record the object cannot draw or print.
     void CheckRecord() const;

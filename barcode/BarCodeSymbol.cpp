@@ -48,23 +48,48 @@ void StretchCellText(velk::Canvas& dc, const std::string& text, bool quarter, in
 
 int CBarCode::EncodeElements(int symbology, int wide, int narrow, std::string& data)
 {
+    m_bSymbolBuilt = false;
     m_elements = EncodeSymbolElements(symbology, wide, narrow, m_nExp, data);
     return static_cast<int>(m_elements.size()) - 1;
 }
 
 void CBarCode::RenderSymbol(int count)
 {
+    m_bSymbolBuilt = false;
     const int band = m_bReadable || m_nSymbology == SYMB_SSCC ? 8 * m_nExp : 0;
     RenderRuns(m_image, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top, m_elements,
                static_cast<size_t>(std::max(count, 0)), m_nExp, m_nOrientation & 3, band,
                m_bNotPrintable ? kSymbolGrey : kSymbolBlack);
 }
 
+CBarCode::SymbolInputs CBarCode::CurrentSymbolInputs() const
+{
+    SymbolInputs in;
+    in.data = m_strData;
+    in.symbology = m_nSymbology;
+    in.wide = m_nWide;
+    in.narrow = m_nNarrow;
+    in.exp = m_nExp;
+    in.orientation = m_nOrientation;
+    in.readable = m_bReadable;
+    in.width = m_rect.right - m_rect.left;
+    in.height = m_rect.bottom - m_rect.top;
+    in.notPrintable = m_bNotPrintable;
+    return in;
+}
+
 void CBarCode::RebuildSymbol()
 {
+    // A label read, saved or checkpointed asks for every symbol again; one
+    // that shows the same is not drawn again.
+    SymbolInputs inputs = CurrentSymbolInputs();
+    if (m_bSymbolBuilt && inputs == m_builtInputs)
+        return;
     std::string copy = m_strData;
     m_nElementCount = EncodeElements(m_nSymbology, m_nWide, m_nNarrow, copy) + 1;
     RenderSymbol(m_nElementCount);
+    m_builtInputs = std::move(inputs);
+    m_bSymbolBuilt = true;
 }
 
 std::string CBarCode::ReadableText(std::string& firstDigit)
