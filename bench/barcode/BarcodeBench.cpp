@@ -98,7 +98,7 @@ void VelkLinear(benchmark::State& state, int row, Kind kind)
             b.m_strData = value;
             b.SetBounds(41, 41, 0, 0);
             b.RebuildSymbol();
-            benchmark::DoNotOptimize(b.m_image.m_pBits);
+            benchmark::DoNotOptimize(b.SymbolImage().m_pBits);
         }
     }
     state.SetItemsProcessed(state.iterations() * kValues);

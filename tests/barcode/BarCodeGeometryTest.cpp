@@ -323,11 +323,12 @@ TEST(BarCodeDraw, ImageAndReadableLine)
 // shows what a barcode built afresh with those values shows.
 TEST(BarCodeDraw, AChangedSymbolIsBuiltAgainLikeANewOne)
 {
-    auto pixels = [](const CBarCode& b) {
-        std::string out = std::to_string(b.m_image.GetWidth()) + "x" + std::to_string(b.m_image.GetHeight()) + ":";
-        for (int y = 0; y < b.m_image.GetHeight(); y += 3)
-            for (int x = 0; x < b.m_image.GetWidth(); ++x) {
-                const velk::RasterPixel p = b.m_image.GetPixel(x, y);
+    auto pixels = [](CBarCode& b) {
+        const velk::CRasterImage& image = b.SymbolImage();
+        std::string out = std::to_string(image.GetWidth()) + "x" + std::to_string(image.GetHeight()) + ":";
+        for (int y = 0; y < image.GetHeight(); y += 3)
+            for (int x = 0; x < image.GetWidth(); ++x) {
+                const velk::RasterPixel p = image.GetPixel(x, y);
                 out += p == velk::MakeRasterPixel(255, 255, 255) ? '.' : p == velk::MakeRasterPixel(0, 0, 0) ? 'X' : 'g';
             }
         return out;
