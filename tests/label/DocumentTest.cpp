@@ -312,6 +312,42 @@ TEST_F(Document, UndoSnapshotsKeepEveryFieldAfterSaveAsAnOlderVersion)
     EXPECT_EQ(doc.m_nDocSaveVersion, 370);
 }
 
+// The first undo after opening comes back to the label as it was opened,
+// also when the file was of an older version and made for another model
+// (read, rescaled, and so no longer what the file holds).
+TEST_F(Document, TheFirstUndoAfterOpeningRestoresTheOpenedLabel)
+{
+    const std::string folder = velk::test::NewTempFolder("undo-open");
+    for (const int version : {410, 370}) {
+        SCOPED_TRACE(version);
+        theApp.m_printer.Model = 12;
+        const std::string path = folder + "/l" + std::to_string(version) + ".vlk";
+        {
+            CVelkDoc doc;
+            doc.OnNewDocument();
+            doc.AddObject(NewObject("CText", Rect(60, 60, 120, 80), 2, 0, "TEXT001"));
+            doc.AddObject(NewObject("CBarCode", Rect(50, 100, 150, 190), 0, 0, "BARCODE002"));
+            doc.AddObject(NewObject("CBox", Rect(5000, 5000, 5100, 5100), 0, 0, "outside"));
+            doc.m_nDocSaveVersion = version;
+            ASSERT_TRUE(doc.OnSaveDocument(path));
+        }
+        theApp.m_printer.Model = version == 410 ? 12 : 9;
+        CVelkDoc doc;
+        messages.Clear();
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        const size_t shown = messages.shown.size();
+        const std::string opened = doc.LabelBytes(410);
+        doc.m_objects.GetHead()->m_rect.Offset(7, 7);
+        doc.m_nSpeed = 33;
+        doc.SetModifiedFlag(true);
+        ASSERT_TRUE(doc.CanUndo());
+        doc.Undo();
+        EXPECT_TRUE(doc.LabelBytes(410) == opened);
+        EXPECT_EQ(Names(doc), "BARCODE002 outside TEXT001");
+        EXPECT_EQ(messages.shown.size(), shown);   // no model warning again
+    }
+}
+
 TEST_F(Document, DefaultNames)
 {
     struct Case {
