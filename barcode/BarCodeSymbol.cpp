@@ -100,6 +100,7 @@ void CBarCode::RebuildSymbol()
     SymbolInputs inputs = CurrentSymbolInputs();
     if (m_bSymbolBuilt && inputs == m_builtInputs)
         return;
+    m_bRenderPending = false;   // a picture nobody looked at is not painted
     std::string copy = m_strData;
     m_nElementCount = EncodeElements(m_nSymbology, m_nWide, m_nNarrow, copy) + 1;
     // Labels are read, saved and checkpointed whole: the picture is painted

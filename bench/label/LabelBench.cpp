@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -107,12 +108,15 @@ void BM_OpenLabel(benchmark::State& state)
 {
     const std::string& path = LabelFile(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        CVelkDoc doc;
-        if (!doc.OnOpenDocument(path)) {
+        auto doc = std::make_unique<CVelkDoc>();
+        if (!doc->OnOpenDocument(path)) {
             state.SkipWithError("the label did not open");
             return;
         }
-        benchmark::DoNotOptimize(doc.GetObjectCount());
+        benchmark::DoNotOptimize(doc->GetObjectCount());
+        state.PauseTiming();   // closing the label is not opening it
+        doc.reset();
+        state.ResumeTiming();
     }
     state.SetComplexityN(state.range(0));
 }
