@@ -159,8 +159,12 @@ public:
     void TakeDialogValues(const BarCodeDialogValues& values, const velk::Rect& label, float dotsPerMmX,
                           float dotsPerMmY);
 
-    // Encodes and renders the screen symbol again after a change.
+    // Encodes the screen symbol again after a change (nothing when nothing
+    // the symbol shows has changed since it was last built); its picture is
+    // painted when it is first looked at (SymbolImage), as it was then.
     void RebuildSymbol();
+    // The symbol at 100 %, painted now if a rebuild left it to paint.
+    const velk::CRasterImage& SymbolImage();
     // The screen encoder (BarCodeSymbol.cpp): the elements of the row's
     // symbol into m_elements, check characters appended to data; returns the
     // index of the last element (-1: the data draws no bars).
@@ -189,10 +193,24 @@ public:
     // long as the symbol needs.
     std::vector<unsigned char> m_elements;
     int m_nElementCount = 0;
-    velk::CRasterImage m_image;       // the symbol at 100 %
+    velk::CRasterImage m_image;       // the symbol at 100 % (read it through SymbolImage)
     velk::CRasterImage m_zoomImage;   // m_image resampled for the view's zoom
 
 private:
+    // What the screen symbol is built from.
+    struct SymbolInputs {
+        std::string data;
+        int symbology = 0, wide = 0, narrow = 0, exp = 0, orientation = 0, readable = 0;
+        int width = 0, height = 0, notPrintable = 0;
+        bool operator==(const SymbolInputs&) const = default;
+    };
+    SymbolInputs CurrentSymbolInputs() const;
+    // Paints elements 0..count - 1 into m_image as the inputs say.
+    void RenderFrom(const SymbolInputs& inputs, int count);
+    SymbolInputs m_builtInputs;
+    bool m_bSymbolBuilt = false;     // m_elements and m_image show m_builtInputs
+    bool m_bRenderPending = false;   // m_image is still to be painted from them
+
     void SetIndexDefaults(int index);
     // Refuses a record the object cannot draw or print.
     void CheckRecord() const;

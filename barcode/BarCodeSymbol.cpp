@@ -48,23 +48,66 @@ void StretchCellText(velk::Canvas& dc, const std::string& text, bool quarter, in
 
 int CBarCode::EncodeElements(int symbology, int wide, int narrow, std::string& data)
 {
+    SymbolImage();   // the picture of the elements encoded before
+    m_bSymbolBuilt = false;
     m_elements = EncodeSymbolElements(symbology, wide, narrow, m_nExp, data);
     return static_cast<int>(m_elements.size()) - 1;
 }
 
 void CBarCode::RenderSymbol(int count)
 {
-    const int band = m_bReadable || m_nSymbology == SYMB_SSCC ? 8 * m_nExp : 0;
-    RenderRuns(m_image, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top, m_elements,
-               static_cast<size_t>(std::max(count, 0)), m_nExp, m_nOrientation & 3, band,
-               m_bNotPrintable ? kSymbolGrey : kSymbolBlack);
+    m_bSymbolBuilt = false;
+    m_bRenderPending = false;
+    RenderFrom(CurrentSymbolInputs(), count);
+}
+
+void CBarCode::RenderFrom(const SymbolInputs& in, int count)
+{
+    const int band = in.readable || in.symbology == SYMB_SSCC ? 8 * in.exp : 0;
+    RenderRuns(m_image, in.width, in.height, m_elements, static_cast<size_t>(std::max(count, 0)), in.exp,
+               in.orientation & 3, band, in.notPrintable ? kSymbolGrey : kSymbolBlack);
+}
+
+const velk::CRasterImage& CBarCode::SymbolImage()
+{
+    if (m_bRenderPending) {
+        m_bRenderPending = false;
+        RenderFrom(m_builtInputs, m_nElementCount);
+    }
+    return m_image;
+}
+
+CBarCode::SymbolInputs CBarCode::CurrentSymbolInputs() const
+{
+    SymbolInputs in;
+    in.data = m_strData;
+    in.symbology = m_nSymbology;
+    in.wide = m_nWide;
+    in.narrow = m_nNarrow;
+    in.exp = m_nExp;
+    in.orientation = m_nOrientation;
+    in.readable = m_bReadable;
+    in.width = m_rect.right - m_rect.left;
+    in.height = m_rect.bottom - m_rect.top;
+    in.notPrintable = m_bNotPrintable;
+    return in;
 }
 
 void CBarCode::RebuildSymbol()
 {
+    // A label read, saved or checkpointed asks for every symbol again; one
+    // that shows the same is not drawn again.
+    SymbolInputs inputs = CurrentSymbolInputs();
+    if (m_bSymbolBuilt && inputs == m_builtInputs)
+        return;
+    m_bRenderPending = false;   // a picture nobody looked at is not painted
     std::string copy = m_strData;
     m_nElementCount = EncodeElements(m_nSymbology, m_nWide, m_nNarrow, copy) + 1;
-    RenderSymbol(m_nElementCount);
+    // Labels are read, saved and checkpointed whole: the picture is painted
+    // only once somebody looks at it.
+    m_builtInputs = std::move(inputs);
+    m_bSymbolBuilt = true;
+    m_bRenderPending = true;
 }
 
 std::string CBarCode::ReadableText(std::string& firstDigit)
@@ -102,7 +145,7 @@ std::string CBarCode::ReadableText(std::string& firstDigit)
 int CBarCode::Draw(velk::Canvas& dc, int zoomPercent)
 {
     const velk::Rect& r = m_rect;
-    DrawSymbolImage(dc, m_image, m_zoomImage, r.left, r.top, zoomPercent);
+    DrawSymbolImage(dc, SymbolImage(), m_zoomImage, r.left, r.top, zoomPercent);
 
     const bool sscc = m_nSymbology == SYMB_SSCC;
     if (!m_bReadable && !sscc)

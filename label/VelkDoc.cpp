@@ -95,6 +95,7 @@ CVelkDoc::~CVelkDoc()
 
 void CVelkDoc::DeleteAllObjects()
 {
+    ForgetPrintOrder();
     while (!m_objects.IsEmpty())
         delete m_objects.RemoveHead();
     ClearSelectionTrackers();
@@ -208,9 +209,52 @@ void CVelkDoc::AddObject(CVel* object)
         return;
     if (object->IsVariable())
         ++m_nVariableCount;
-    m_objects.AddTail(object);
-    SortForPrinting();
-    RenumberObjects();
+    auto& list = m_objects.Items();
+    if (!PrintOrderKnown()) {
+        // Once: is the list in print order and numbered? Otherwise it is
+        // sorted with the new object, as before.
+        int index = 1, previous = 0;
+        bool ordered = true;
+        for (CVel* o : list) {
+            const int key = PrintOrderKey(o);
+            if (key < previous || o->m_nIndex != index++) {
+                ordered = false;
+                break;
+            }
+            previous = key;
+        }
+        if (!ordered) {
+            m_objects.AddTail(object);
+            SortForPrinting();
+            RenumberObjects();
+            KnowPrintOrder();
+            return;
+        }
+    }
+    // The sort is stable by the print-order key: the new object goes after
+    // every object whose key is not greater than its own.
+    const int key = PrintOrderKey(object);
+    auto at = list.end();
+    while (at != list.begin() && PrintOrderKey(*std::prev(at)) > key)
+        --at;
+    int index = at == list.begin() ? 1 : (*std::prev(at))->m_nIndex + 1;
+    for (auto it = list.insert(at, object); it != list.end(); ++it)
+        (*it)->m_nIndex = index++;
+    KnowPrintOrder();
+    BroadcastHint(HINT_RELAYOUT);
+}
+
+bool CVelkDoc::PrintOrderKnown() const
+{
+    return m_bPrintOrderKnown && m_objects.GetCount() == m_nKnownCount &&
+           (m_objects.IsEmpty() ? nullptr : m_objects.Items().back()) == m_pKnownTail;
+}
+
+void CVelkDoc::KnowPrintOrder()
+{
+    m_bPrintOrderKnown = true;
+    m_nKnownCount = m_objects.GetCount();
+    m_pKnownTail = m_objects.IsEmpty() ? nullptr : m_objects.Items().back();
 }
 
 void CVelkDoc::RenumberObjects()
@@ -266,6 +310,7 @@ bool CVelkDoc::DeleteObject(CVel* object)
     POSITION pos = m_objects.Find(object);
     if (!pos)
         return false;
+    ForgetPrintOrder();
     BroadcastHint(HINT_OBJECT_DELETING, object);
     // A view may have changed the list while handling the hint.
     pos = m_objects.Find(object);
@@ -322,39 +367,43 @@ void MoveDataObjectsToEnd(CVelkDoc::ObjectList& objects, Test test)
         list.splice(list.end(), list, it);
 }
 
+// The tests of the five passes of the print order, in the order they run.
+bool IsVariablePass(CVel* o) { return o->IsVariable(); }
+bool IsSerialPass(CVel* o) { return o->IsVariable() && o->IsSerialVariable(); }
+bool IsGeneratedPass(CVel* o) { return o->m_nDataKind == DATA_SOFTWARE_COUNTER || o->m_nDataKind == DATA_PC_TIME; }
+bool IsCombinedPass(CVel* o) { return o->IsCombinedVariable(); }
+bool IsCounterOrClockPass(CVel* o)
+{
+    return o->m_nDataKind == DATA_PRINTER_COUNTER || o->m_nDataKind == DATA_PRINTER_CLOCK;
+}
+
 } // namespace
 
-void CVelkDoc::MoveVariablesToEnd()
+// Of two objects the five passes put last the one that a later pass moved
+// and the other did not; those that the passes treat alike keep their order.
+// So the passes sort the list, stably, by this key: a bit per pass, the
+// last pass the highest.
+int CVelkDoc::PrintOrderKey(CVel* o)
 {
-    MoveDataObjectsToEnd(m_objects, [](CVel* o) { return o->IsVariable(); });
+    if (!IsDataObject(o))
+        return 0;
+    return (IsVariablePass(o) ? 1 : 0) | (IsSerialPass(o) ? 2 : 0) | (IsGeneratedPass(o) ? 4 : 0) |
+           (IsCombinedPass(o) ? 8 : 0) | (IsCounterOrClockPass(o) ? 16 : 0);
 }
 
-void CVelkDoc::MoveSerialVariablesToEnd()
-{
-    MoveDataObjectsToEnd(m_objects, [](CVel* o) { return o->IsVariable() && o->IsSerialVariable(); });
-}
+void CVelkDoc::MoveVariablesToEnd() { MoveDataObjectsToEnd(m_objects, IsVariablePass); }
 
-void CVelkDoc::MoveGeneratedToEnd()
-{
-    MoveDataObjectsToEnd(m_objects, [](CVel* o) {
-        return o->m_nDataKind == DATA_SOFTWARE_COUNTER || o->m_nDataKind == DATA_PC_TIME;
-    });
-}
+void CVelkDoc::MoveSerialVariablesToEnd() { MoveDataObjectsToEnd(m_objects, IsSerialPass); }
 
-void CVelkDoc::MoveCombinedToEnd()
-{
-    MoveDataObjectsToEnd(m_objects, [](CVel* o) { return o->IsCombinedVariable(); });
-}
+void CVelkDoc::MoveGeneratedToEnd() { MoveDataObjectsToEnd(m_objects, IsGeneratedPass); }
 
-void CVelkDoc::MoveCountersAndClocksToEnd()
-{
-    MoveDataObjectsToEnd(m_objects, [](CVel* o) {
-        return o->m_nDataKind == DATA_PRINTER_COUNTER || o->m_nDataKind == DATA_PRINTER_CLOCK;
-    });
-}
+void CVelkDoc::MoveCombinedToEnd() { MoveDataObjectsToEnd(m_objects, IsCombinedPass); }
+
+void CVelkDoc::MoveCountersAndClocksToEnd() { MoveDataObjectsToEnd(m_objects, IsCounterOrClockPass); }
 
 void CVelkDoc::SortForPrinting()
 {
+    ForgetPrintOrder();
     MoveVariablesToEnd();
     MoveSerialVariablesToEnd();
     MoveGeneratedToEnd();

@@ -197,7 +197,8 @@ public:
     CVel* CreateNewObject(unsigned toolId);
     CVel* m_pNewObject = nullptr;
 
-    // Takes ownership; sorts into print order and renumbers.
+    // Takes ownership; puts the object where the print order wants it (as
+    // SortForPrinting would) and renumbers.
     void AddObject(CVel* object);
     void RenumberObjects();
     POSITION GetFirstObjectPosition() { return m_objects.GetHeadPosition(); }
@@ -224,6 +225,8 @@ public:
     void MoveGeneratedToEnd();
     void MoveCombinedToEnd();
     void MoveCountersAndClocksToEnd();
+    // The key by which the passes sort: 0 for an object they leave in front.
+    static int PrintOrderKey(CVel* object);
 
     // ---- multi-selection ----
     CSelectionTracker* AddSelectionTracker();
@@ -289,6 +292,17 @@ private:
     void DeleteAllObjects();
 
     bool m_bReadingSnapshot = false;   // an undo snapshot, not a file, is being read
+
+    // Whether the list was, when AddObject last saw it, in print order and
+    // numbered 1, 2, 3 ...: the next object then goes into its place without
+    // a sort. Anything else that changes the list drops it (and so does a
+    // list of another length or tail).
+    bool PrintOrderKnown() const;
+    void KnowPrintOrder();
+    void ForgetPrintOrder() { m_bPrintOrderKnown = false; }
+    bool m_bPrintOrderKnown = false;
+    size_t m_nKnownCount = 0;
+    const CVel* m_pKnownTail = nullptr;
 
 public:
     // ==== print output, implemented in the output library ====

@@ -201,6 +201,7 @@ void CVelkDoc::ReadLabel(Archive& ar)
     bool rescale = false;
     int fileModel = 0;
     const size_t objectsBefore = m_objects.GetCount();
+    ForgetPrintOrder();
     try {
         ar.m_pContext = this;
         ReadHeaderAndObjects(ar, objects, rescale, fileModel);

@@ -1,5 +1,6 @@
 #include "port/PortSocket.h"
 
+#include "port/PeerInput.h"
 #include "platform/CFormat.h"
 #include "platform/Clock.h"
 #include "platform/MessagePump.h"
@@ -108,10 +109,20 @@ bool CPortSocket::SetSendBuffer(int bytes)
     return m_fd >= 0 && ::setsockopt(m_fd, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes) == 0;
 }
 
-bool CPortSocket::SetNoDelay()
+bool CPortSocket::SetCorked()
 {
     int one = 1;
-    return m_fd >= 0 && ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) == 0;
+    return m_fd >= 0 && ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) == 0 &&
+           ::setsockopt(m_fd, IPPROTO_TCP, TCP_CORK, &one, sizeof one) == 0;
+}
+
+void CPortSocket::Push()
+{
+    if (m_fd < 0)
+        return;
+    int off = 0, on = 1;
+    ::setsockopt(m_fd, IPPROTO_TCP, TCP_CORK, &off, sizeof off);
+    ::setsockopt(m_fd, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
 }
 
 bool CPortSocket::SendAll(const void* data, size_t size)
@@ -162,16 +173,10 @@ void CPortSocket::OnReceive()
     if (n > 0) {
         const size_t size = static_cast<size_t>(n);
         m_nReceived += n;
-        // Only the newest bytes are kept: the callers read answers of a few
-        // hundred bytes, and a printer that never stops must not fill the
-        // memory.
-        const size_t keep = std::min(size, kReceivedTextLimit);
+        const size_t keep = std::min(size, kPeerInputLimit);
         char* kept = block + (size - keep);
         std::replace(kept, kept + keep, '\0', '\x01');
-        const size_t total = m_strReceived.size() + keep;
-        if (total > kReceivedTextLimit)
-            m_strReceived.erase(0, total - kReceivedTextLimit);
-        m_strReceived.append(kept, keep);
+        AppendNewest(m_strReceived, kept, keep);
         return;
     }
     if (n == 0) {
@@ -194,6 +199,7 @@ bool CPortSocket::Close()
 {
     if (m_fd < 0)
         return m_unsent == 0;
+    Push();
     m_sendingShut = ::shutdown(m_fd, SHUT_WR) == 0;
     velk::Clock& clock = velk::GetClock();
     uint32_t lastProgress = clock.TickCount();

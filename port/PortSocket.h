@@ -26,8 +26,13 @@ public:
     // Socket options of a printer channel.
     bool SetLinger(int seconds);
     bool SetSendBuffer(int bytes);
-    // Sends each block at once (the port gathers its own 4096-byte blocks).
-    bool SetNoDelay();
+    // Holds what is sent until a full segment is there or Push() is called,
+    // so that a job of many small flushes goes out in few segments; what is
+    // pushed leaves at once.
+    bool SetCorked();
+    // Sends what the cork holds now (before the program waits for an answer
+    // and at the end of a job); the socket stays corked.
+    void Push();
 
     // Sends every byte, waiting for room while the printer reads slowly, with
     // the messages pumped. False when the connection is closed or broken (no
@@ -42,12 +47,11 @@ public:
     // never holds the caller (a job goes back to its writes and its stall
     // limit after each step). Each NUL byte becomes 0x01; the bytes are
     // counted and appended to the received text, which keeps only the
-    // newest kReceivedTextLimit bytes. When the printer has closed the
+    // newest kPeerInputLimit bytes (PeerInput.h). When the printer has closed the
     // connection the socket is closed and nothing is appended. A receive
     // failure shows "Error number is %d" and closes the socket.
     virtual void OnReceive();
     static constexpr size_t kReceiveStep = 65536;
-    static constexpr size_t kReceivedTextLimit = 65536;
 
     // Ends the connection. It shuts the sending direction down (the printer
     // sees the end of the stream after the last byte sent), then reads and

@@ -2,6 +2,7 @@
 
 #include "port/CommandComments.h"
 #include "port/OutputUi.h"
+#include "port/PeerInput.h"
 #include "port/Ping.h"
 #include "port/PortDevices.h"
 #include "platform/CFormat.h"
@@ -265,7 +266,7 @@ bool CPrinterPort::OpenTcp(const PortOpenParams& p)
     }
     m_pSocket->SetLinger(kLingerSeconds);
     m_pSocket->SetSendBuffer(kSendBufferBytes);
-    m_pSocket->SetNoDelay();
+    m_pSocket->SetCorked();
     m_pSocket->SetStallLimit(m_nStallLimit);
     m_store.clear();
     m_store.reserve(kStoreBlock * 2);
@@ -356,7 +357,11 @@ void CPrinterPort::Fail(const std::string& what, int error)
     if (m_bFailed)
         return;
     m_bFailed = true;
-    m_strFailure = velk::FormatC("Printer connection error on %s: %s", m_strDeviceName.c_str(), what.c_str());
+    // The port names of the profiles end with their own colon ("COM1:").
+    std::string name = m_strDeviceName;
+    if (!name.empty() && name.back() == ':')
+        name.pop_back();
+    m_strFailure = velk::FormatC("Printer connection error on %s: %s", name.c_str(), what.c_str());
     if (error)
         m_strFailure += velk::FormatC(" (%s)", std::strerror(error));
     m_strFailure += ".";
@@ -392,8 +397,23 @@ int CPrinterPort::Write(const char* data, size_t size, bool comment)
         if (size > 0)
             WriteLine(data, size);
     }
-    PumpMessages();
+    if (m_nKind != PORT_TCPIP || Due(m_pumpDue))
+        PumpMessages();
     return m_bFailed ? -1 : 0;
+}
+
+// A network job writes many small commands: the messages are pumped, and
+// what the printer said is taken, at most once per millisecond of the
+// program's clock (and after every kCallsPerDue calls, so that a clock that
+// stands still never stops them).
+bool CPrinterPort::Due(DueState& due)
+{
+    const uint32_t now = velk::GetClock().TickCount();
+    if (now == due.tick && ++due.calls < kCallsPerDue)
+        return false;
+    due.tick = now;
+    due.calls = 0;
+    return true;
 }
 
 bool CPrinterPort::WriteLine(const char* data, size_t size)
@@ -497,7 +517,8 @@ bool CPrinterPort::SendStored(bool all)
     m_nBytesTransferred = static_cast<uint32_t>(size);
     // Take what the printer said meanwhile; a printer that has closed the
     // connection will not see what follows.
-    m_pSocket->OnReceive();
+    if (Due(m_receiveDue))
+        m_pSocket->OnReceive();
     if (m_pSocket->PeerClosed()) {
         Fail("the printer closed the connection", 0);
         return false;
@@ -524,14 +545,16 @@ void CPrinterPort::TakeUsbInput()
             return;
         }
         // XON and XOFF steer the flow; the last one received counts. Every
-        // other byte is data for the reads.
+        // other byte is data for the reads, of which the newest are kept.
+        unsigned data = 0;
         for (unsigned i = 0; i < got; ++i) {
             uint8_t c = static_cast<uint8_t>(buffer[i]);
             if (c == XON || c == XOFF)
                 m_nUsbFlowByte = c;
             else
-                m_usbPending.push_back(static_cast<char>(c));
+                buffer[data++] = static_cast<char>(c);
         }
+        AppendNewest(m_usbPending, buffer, data);
         if (got == 0 || status != KEYPAD_OK)
             break;
         queued -= std::min(queued, got);
@@ -660,8 +683,12 @@ bool CPrinterPort::Flush()
 
 void CPrinterPort::FlushSocket()
 {
-    if (m_nKind == PORT_TCPIP)
-        SendStored(true);
+    if (m_nKind != PORT_TCPIP)
+        return;
+    SendStored(true);
+    // The caller waits for an answer to what it has sent.
+    if (m_pSocket)
+        m_pSocket->Push();
 }
 
 void CPrinterPort::Purge()
@@ -684,6 +711,8 @@ int CPrinterPort::WaitOutputQueueEmpty()
 {
     if (m_nKind == PORT_COM && !m_bFailed)
         DrainSerial(true);
+    if (m_nKind == PORT_TCPIP && m_pSocket)
+        m_pSocket->Push();
     return 0;
 }
 

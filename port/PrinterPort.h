@@ -7,7 +7,8 @@
 // The channel kind follows from the case-sensitive beginning of the device
 // name: "COM" serial, "LPT" parallel, "FILE" an output file named after the
 // label, "TCP/IP" a TCP stream, "USB" the keypad terminal. After every write
-// the port pumps the waiting messages. Reads poll with fixed time-outs on the
+// the port pumps the waiting messages (on a TCP stream at most once per
+// millisecond). Reads poll with fixed time-outs on the
 // program's clock (velk::GetClock()).
 //
 // A failure part-way through a request (the printer closed the connection,
@@ -182,6 +183,12 @@ private:
     bool WriteUsb(const char* data, size_t size);
     bool DrainSerial(bool pump);
     bool Stalled(uint32_t lastProgress);
+    struct DueState {
+        uint32_t tick = 0;
+        int calls = 0;
+    };
+    static constexpr int kCallsPerDue = 32;
+    bool Due(DueState& due);
     void TakeUsbInput();
     bool StartRead(int& count);
     bool ReadSerialQueued(int count, uint32_t start, uint32_t limit, bool pump, bool noteResult);
@@ -206,10 +213,12 @@ private:
     std::string m_receivedBytes;
     uint32_t m_nByteCount = 0;
     uint8_t m_nUsbFlowByte = 17;
-    std::string m_usbPending;                 // keypad bytes read by the flow test, kept for the reads
+    std::string m_usbPending;                 // keypad bytes read by the flow test, kept for the reads (the newest kPeerInputLimit)
     bool m_bCommentLines = false;
     bool m_bFailed = false;
     std::string m_strFailure;
     uint32_t m_nStallLimit = 0;
+    DueState m_pumpDue;                       // the messages pumped after a network write
+    DueState m_receiveDue;                    // the printer's answers taken after a network send
     PrintJobGuard m_job;                      // last: released before the rest goes
 };

@@ -177,7 +177,7 @@ struct VelkSide {
             linear.m_strData = value;
             linear.SetBounds(41, 41, 0, 0);
             linear.RebuildSymbol();
-            return linear.m_image;
+            return linear.SymbolImage();
         }
     }
 };

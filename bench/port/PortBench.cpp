@@ -72,6 +72,7 @@ void BM_ThroughPort(benchmark::State& state)
         for (const std::string& line : job)
             port.WriteString(line.c_str());
         port.Flush();
+        port.WaitAllSent();   // as a job ends: everything goes out now
         sent += JobBytes();
         printer->WaitForBytes(sent, 60000);
     }

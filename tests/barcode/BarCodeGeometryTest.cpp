@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace velk;
 using namespace velk::test;
 
@@ -314,6 +316,55 @@ TEST(BarCodeDraw, ImageAndReadableLine)
         // 200 % of 194 x 90 pixels, one on each device pixel.
         EXPECT_EQ(canvas.CallsStartingWith("DrawImage"), (std::vector<std::string>{"DrawImageUnscaled 100,300 388x180"}));
         EXPECT_EQ(b.m_image.GetPixel(0, 0), velk::MakeRasterPixel(192, 192, 192));
+    }
+}
+
+// The symbol is built again when anything it shows has changed, and then
+// shows what a barcode built afresh with those values shows.
+TEST(BarCodeDraw, AChangedSymbolIsBuiltAgainLikeANewOne)
+{
+    auto pixels = [](CBarCode& b) {
+        const velk::CRasterImage& image = b.SymbolImage();
+        std::string out = std::to_string(image.GetWidth()) + "x" + std::to_string(image.GetHeight()) + ":";
+        for (int y = 0; y < image.GetHeight(); y += 3)
+            for (int x = 0; x < image.GetWidth(); ++x) {
+                const velk::RasterPixel p = image.GetPixel(x, y);
+                out += p == velk::MakeRasterPixel(255, 255, 255) ? '.' : p == velk::MakeRasterPixel(0, 0, 0) ? 'X' : 'g';
+            }
+        return out;
+    };
+    struct Change {
+        const char* what;
+        std::function<void(CBarCode&)> apply;
+    } changes[] = {
+        {"data", [](CBarCode& b) { b.m_strData = "ABD"; }},
+        {"symbology", [](CBarCode& b) { b.m_nSymbology = 14; }},
+        {"wide", [](CBarCode& b) { b.m_nWide = 3; }},
+        {"narrow", [](CBarCode& b) { b.m_nNarrow = 2; }},
+        {"exp", [](CBarCode& b) { b.m_nExp = 3; }},
+        {"orientation", [](CBarCode& b) { b.m_nOrientation = 2; }},
+        {"readable", [](CBarCode& b) { b.m_bReadable = 0; }},
+        {"width", [](CBarCode& b) { b.m_rect.right += 40; }},
+        {"height", [](CBarCode& b) { b.m_rect.bottom -= 30; }},
+        {"not printable", [](CBarCode& b) { b.m_bNotPrintable = 1; }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        auto b = Code39("ABC", 2);
+        b->m_rect = Rect(100, 300, 294, 390);
+        b->RebuildSymbol();
+        const std::string before = pixels(*b);
+        b->RebuildSymbol();   // nothing changed
+        EXPECT_EQ(pixels(*b), before);
+        c.apply(*b);
+        b->RebuildSymbol();
+        auto fresh = Code39("ABC", 2);
+        fresh->m_rect = Rect(100, 300, 294, 390);
+        c.apply(*fresh);
+        fresh->RebuildSymbol();
+        EXPECT_EQ(pixels(*b), pixels(*fresh));
+        EXPECT_NE(pixels(*b), before);
+        EXPECT_EQ(b->m_nElementCount, fresh->m_nElementCount);
     }
 }
 

@@ -121,7 +121,7 @@ TEST(SymbolDecode, EveryStandardRowInFourOrientations)
         for (int o = 0; o < 4; ++o) {
             auto b = Symbol(c.row, c.data, o);
             ASSERT_GT(b->m_nElementCount, 0) << "row " << c.row << " " << c.data;
-            const Decoded d = Decode(b->m_image, c.format);
+            const Decoded d = Decode(b->SymbolImage(), c.format);
             EXPECT_TRUE(d.valid) << "row " << c.row << " orientation " << o << " " << c.data;
             EXPECT_EQ(d.text, c.expected) << "row " << c.row << " orientation " << o;
             if (!c.symbology.empty()) {
@@ -136,12 +136,12 @@ TEST(SymbolDecode, EanWithAddOnEndsAtTheRectangleWidth)
     ScopedBarcodeApp app;
     for (int o = 0; o < 4; ++o) {
         auto five = Symbol(32, "400638133393112345", o, 2);
-        const Decoded d5 = Decode(five->m_image, ZXing::BarcodeFormat::EAN13, true);
+        const Decoded d5 = Decode(five->SymbolImage(), ZXing::BarcodeFormat::EAN13, true);
         EXPECT_TRUE(d5.valid) << o;
         EXPECT_EQ(d5.text, "4006381333931 12345") << o;
 
         auto two = Symbol(33, "400638133393112", o, 2);
-        const Decoded d2 = Decode(two->m_image, ZXing::BarcodeFormat::EAN13, true);
+        const Decoded d2 = Decode(two->SymbolImage(), ZXing::BarcodeFormat::EAN13, true);
         EXPECT_TRUE(d2.valid) << o;
         EXPECT_EQ(d2.text, "4006381333931 12") << o;
     }

@@ -60,13 +60,13 @@ TEST(SymbolElements, RowsWrittenByHand)
     b.m_nOrientation = 2;
     b.SetBounds(41, 41, 0, 0);
     b.RebuildSymbol();
-    const int w = b.m_image.GetWidth();
-    const int h = b.m_image.GetHeight();
+    const int w = b.SymbolImage().GetWidth();
+    const int h = b.SymbolImage().GetHeight();
     ASSERT_EQ(w, 2 * 2 * (3 + 4) + 12 + 7);
-    EXPECT_EQ(b.m_image.GetPixel(w - 1, h - 1), velk::MakeRasterPixel(0, 0, 0));   // the start's first bar
-    EXPECT_EQ(b.m_image.GetPixel(w - 4, h - 1), velk::MakeRasterPixel(255, 255, 255));
-    EXPECT_EQ(b.m_image.GetPixel(0, 7), velk::MakeRasterPixel(255, 255, 255));     // band of 8 at the top
-    EXPECT_EQ(b.m_image.GetPixel(0, 8), velk::MakeRasterPixel(0, 0, 0));           // the stop's last bar
+    EXPECT_EQ(b.SymbolImage().GetPixel(w - 1, h - 1), velk::MakeRasterPixel(0, 0, 0));   // the start's first bar
+    EXPECT_EQ(b.SymbolImage().GetPixel(w - 4, h - 1), velk::MakeRasterPixel(255, 255, 255));
+    EXPECT_EQ(b.SymbolImage().GetPixel(0, 7), velk::MakeRasterPixel(255, 255, 255));     // band of 8 at the top
+    EXPECT_EQ(b.SymbolImage().GetPixel(0, 8), velk::MakeRasterPixel(0, 0, 0));           // the stop's last bar
 }
 
 TEST(SymbolElements, Code128Walk)
@@ -128,10 +128,10 @@ TEST(SymbolElements, PictureHoldsBarsWiderThanTheRectangle)
     EXPECT_EQ(rectWidth, SymbolWidth(7, 3, 1, 2, "1**2"));
     const int sum = std::accumulate(b.m_elements.begin(), b.m_elements.end(), 0);
     EXPECT_GT(sum * 2, rectWidth);
-    EXPECT_EQ(b.m_image.GetWidth(), sum * 2);
+    EXPECT_EQ(b.SymbolImage().GetWidth(), sum * 2);
     // The last bar is whole: its last column black, the column after it
     // would lie outside the picture.
-    EXPECT_EQ(b.m_image.GetPixel(sum * 2 - 1, 0), velk::MakeRasterPixel(0, 0, 0));
+    EXPECT_EQ(b.SymbolImage().GetPixel(sum * 2 - 1, 0), velk::MakeRasterPixel(0, 0, 0));
 }
 
 TEST(SymbolElements, ReadableLines)
@@ -159,7 +159,7 @@ TEST(SymbolElements, ReadableLines)
     grey.m_nExp = 1;
     grey.SetBounds(41, 41, 0, 0);
     grey.RebuildSymbol();
-    EXPECT_EQ(grey.m_image.GetPixel(0, 0), velk::MakeRasterPixel(192, 192, 192));
+    EXPECT_EQ(grey.SymbolImage().GetPixel(0, 0), velk::MakeRasterPixel(192, 192, 192));
     velk::RecordingCanvas canvas;
     grey.Draw(canvas, 100);
     ASSERT_FALSE(canvas.CallsStartingWith("SetTextColor").empty());
@@ -179,7 +179,7 @@ TEST(SymbolElements, AutomationDataIsEncodedAgain)
     const int before = b.m_nElementCount;
     b.SetData("ABC");
     EXPECT_EQ(b.m_nElementCount, before + 20);   // two more characters with their gaps
-    EXPECT_EQ(b.m_image.GetWidth(), SymbolWidth(6, 2, 1, 1, "ABC"));
+    EXPECT_EQ(b.SymbolImage().GetWidth(), SymbolWidth(6, 2, 1, 1, "ABC"));
 }
 
 } // namespace

@@ -90,6 +90,81 @@ TEST_F(Document, PrintOrderOfAMixedList)
     EXPECT_EQ(doc.m_objects.GetHead()->m_nIndex, 1);
 }
 
+// Adding objects one by one puts each where the five sorting passes over
+// the whole list put it, with the same numbers: a long mix of insertions,
+// a label read in no particular order, and a kind changed meanwhile.
+TEST_F(Document, AddingObjectsKeepsThePrintOrderOfTheFullSort)
+{
+    struct Kind {
+        const char* cls;
+        int kind;
+        int source;
+    } kinds[] = {
+        {"CText", 2, 0}, {"CBox", 0, 0},     {"CText", 3, 0}, {"CBarCode", 2, 3}, {"CText", 4, 0},
+        {"CText", 2, 2}, {"CEllipse", 0, 0}, {"CText", 0, 0}, {"CBarCode", 5, 0}, {"CText", 6, 0},
+        {"CText", 2, 1}, {"CText", 1, 0},    {"CLine", 2, 0}, {"CBarCode", 2, 2}, {"CBarCode", 4, 0},
+    };
+    constexpr int kKinds = sizeof kinds / sizeof kinds[0];
+    CVelkDoc doc, reference;
+    int made = 0;
+    auto pair = [&](int k) {
+        const Kind& it = kinds[k % kKinds];
+        const std::string name = std::to_string(made++);
+        return std::make_pair(NewObject(it.cls, R(), it.kind, it.source, name),
+                              NewObject(it.cls, R(), it.kind, it.source, name));
+    };
+    // The reference does what adding did before: append, sort, renumber.
+    auto add = [&](int k) {
+        auto [o, r] = pair(k);
+        doc.AddObject(o);
+        reference.m_objects.AddTail(r);
+        reference.SortForPrinting();
+        reference.RenumberObjects();
+    };
+    auto same = [&] {
+        std::string numbers;
+        for (CVel* o : doc.m_objects)
+            numbers += std::to_string(o->m_nIndex) + " ";
+        std::string expected;
+        for (size_t i = 1; i <= reference.m_objects.GetCount(); ++i)
+            expected += std::to_string(i) + " ";
+        return Names(doc) == Names(reference) && numbers == expected;
+    };
+    uint32_t seed = 12345;
+    auto next = [&] { return static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16); };
+    for (int i = 0; i < 300; ++i) {
+        add(next());
+        ASSERT_TRUE(same()) << "after insertion " << i;
+    }
+    // A label read in file order, whatever its order: the next object added
+    // sorts it as before.
+    for (int i = 0; i < 20; ++i) {
+        auto [o, r] = pair(next());
+        doc.m_objects.AddHead(o);
+        reference.m_objects.AddHead(r);
+    }
+    for (int i = 0; i < 50; ++i) {
+        add(next());
+        ASSERT_TRUE(same()) << "after insertion " << i << " into the unsorted list";
+    }
+    // An object made variable, with the sort the editor runs after its
+    // properties, then more objects.
+    CVel* changed = doc.m_objects.GetHead();
+    CVel* changedReference = reference.m_objects.GetHead();
+    ASSERT_EQ(changed->m_strName, changedReference->m_strName);
+    changed->m_nDataKind = changedReference->m_nDataKind = DATA_PRINTER_CLOCK;
+    doc.SortForPrinting();
+    doc.RenumberObjects();
+    reference.SortForPrinting();
+    reference.RenumberObjects();
+    doc.MoveObjectToBack(*std::next(doc.m_objects.begin(), 7));
+    reference.MoveObjectToBack(*std::next(reference.m_objects.begin(), 7));
+    for (int i = 0; i < 50; ++i) {
+        add(next());
+        ASSERT_TRUE(same()) << "after insertion " << i << " after the change";
+    }
+}
+
 TEST_F(Document, FixedTextAddedAboveAVariableBarcodeGoesBelowIt)
 {
     CVelkDoc doc;
@@ -235,6 +310,42 @@ TEST_F(Document, UndoSnapshotsKeepEveryFieldAfterSaveAsAnOlderVersion)
     ASSERT_EQ(doc.GetObjectCount(), 1u);
     EXPECT_EQ(static_cast<CTestObject*>(doc.m_objects.GetHead())->m_nExtra, 5);
     EXPECT_EQ(doc.m_nDocSaveVersion, 370);
+}
+
+// The first undo after opening comes back to the label as it was opened,
+// also when the file was of an older version and made for another model
+// (read, rescaled, and so no longer what the file holds).
+TEST_F(Document, TheFirstUndoAfterOpeningRestoresTheOpenedLabel)
+{
+    const std::string folder = velk::test::NewTempFolder("undo-open");
+    for (const int version : {410, 370}) {
+        SCOPED_TRACE(version);
+        theApp.m_printer.Model = 12;
+        const std::string path = folder + "/l" + std::to_string(version) + ".vlk";
+        {
+            CVelkDoc doc;
+            doc.OnNewDocument();
+            doc.AddObject(NewObject("CText", Rect(60, 60, 120, 80), 2, 0, "TEXT001"));
+            doc.AddObject(NewObject("CBarCode", Rect(50, 100, 150, 190), 0, 0, "BARCODE002"));
+            doc.AddObject(NewObject("CBox", Rect(5000, 5000, 5100, 5100), 0, 0, "outside"));
+            doc.m_nDocSaveVersion = version;
+            ASSERT_TRUE(doc.OnSaveDocument(path));
+        }
+        theApp.m_printer.Model = version == 410 ? 12 : 9;
+        CVelkDoc doc;
+        messages.Clear();
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        const size_t shown = messages.shown.size();
+        const std::string opened = doc.LabelBytes(410);
+        doc.m_objects.GetHead()->m_rect.Offset(7, 7);
+        doc.m_nSpeed = 33;
+        doc.SetModifiedFlag(true);
+        ASSERT_TRUE(doc.CanUndo());
+        doc.Undo();
+        EXPECT_TRUE(doc.LabelBytes(410) == opened);
+        EXPECT_EQ(Names(doc), "BARCODE002 outside TEXT001");
+        EXPECT_EQ(messages.shown.size(), shown);   // no model warning again
+    }
 }
 
 TEST_F(Document, DefaultNames)

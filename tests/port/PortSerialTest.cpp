@@ -392,6 +392,9 @@ TEST_F(SerialChannel, AWriteToAHungUpLineFails)
     ASSERT_TRUE(WaitForHangUp(port));
     EXPECT_EQ(port.WriteString("?01&\r\n"), -1);
     EXPECT_TRUE(port.Failed());
+    // The port's name keeps its one colon.
+    EXPECT_EQ(port.FailureText().rfind("Printer connection error on COM3: the ", 0), 0u) << port.FailureText();
+    EXPECT_EQ(port.FailureText().find("::"), std::string::npos) << port.FailureText();
     port.Close();
 }
 

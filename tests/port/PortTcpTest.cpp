@@ -102,6 +102,33 @@ TEST_P(TcpChannel, OutputLeavesInBlocksOf4096Bytes)
     port.Close();
 }
 
+TEST_P(TcpChannel, AJobOfManySmallWritesPumpsOncePerMillisecond)
+{
+    CPrinterPort port;
+    ASSERT_TRUE(port.Open(TcpParams(*printer)));
+    ScopedFakeClock clock;
+    ScopedPump pump;
+    const std::string line = "?14&1\r\n";
+    // Within one millisecond the messages are pumped now and then, never
+    // after every write, and never not at all while the clock stands still.
+    for (int i = 0; i < 320; ++i)
+        port.WriteString(line);
+    EXPECT_GE(pump.count, 2);
+    EXPECT_LE(pump.count, 20);
+    // Once per millisecond of the clock.
+    pump.count = 0;
+    for (int i = 0; i < 100; ++i) {
+        clock.Advance(1);
+        port.WriteString(line);
+        port.WriteString(line);
+    }
+    EXPECT_EQ(pump.count, 100);
+    port.WaitAllSent();
+    port.Close();
+    ASSERT_TRUE(printer->WaitForBytes(520 * line.size()));
+    EXPECT_EQ(printer->ReceivedCount(), 520 * line.size());
+}
+
 TEST_P(TcpChannel, AnswersAreCollectedIntoTheSocketText)
 {
     const std::string status("S\0001\r\n", 5);

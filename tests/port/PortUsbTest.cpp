@@ -1,5 +1,6 @@
 // The keypad terminal's USB channel, over a pseudo-terminal standing in for
 // the keypad's serial device, and its XON/XOFF gate.
+#include "port/PeerInput.h"
 #include "port/PortDevices.h"
 #include "port/PrinterPort.h"
 #include "platform/MessageService.h"
@@ -11,7 +12,9 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 using namespace velk;
 using namespace velk::test;
@@ -131,6 +134,48 @@ TEST_F(UsbChannel, AKeypadUnpluggedWhileHoldingEndsTheWrite)
     EXPECT_EQ(port.WriteString("PLU0001\r\n"), -1);
     EXPECT_TRUE(port.Failed());
     EXPECT_FALSE(port.ReadBytes(1));
+}
+
+TEST_F(UsbChannel, AKeypadThatFloodsKeepsOnlyItsNewestBytes)
+{
+    // Far more than any reader needs, then a last line: the port keeps the
+    // newest bytes, as much as the network channel keeps, and no more.
+    constexpr size_t kFlood = 1 << 20;
+    std::atomic<bool> done{false};
+    std::thread flood([&] {
+        const std::string chunk(4096, 'k');
+        for (size_t sent = 0; sent < kFlood; sent += chunk.size())
+            keypad->Send(chunk);
+        keypad->Send("LAST\r\n");
+        done = true;
+    });
+    // The flow test takes what the keypad sends; nothing holds the writes.
+    while (!done || WaitForInput(port, 1, 20))
+        ASSERT_TRUE(port.IsUsbSendAllowed());
+    flood.join();
+    std::string kept;
+    ScopedFakeClock clock;   // the read that finds nothing more ends at once
+    while (port.ReadBytes(1))
+        kept += port.GetReceivedBytes();
+    EXPECT_EQ(kept.size(), kPeerInputLimit);
+    EXPECT_TRUE(kept == std::string(kPeerInputLimit - 6, 'k') + "LAST\r\n") << kept.substr(kept.size() - 16);
+}
+
+TEST(UsbFailure, TheMessageNamesThePortWithItsOneColon)
+{
+    auto keypad = FakePrinter::Serial();
+    SetDevice("USBKeypad", keypad->DevicePath());
+    PortOpenParams p;
+    p.deviceName = "USB:";
+    CPrinterPort port;
+    ASSERT_TRUE(port.Open(p));
+    keypad->Disconnect();
+    ASSERT_TRUE(WaitForHangUp(port));
+    EXPECT_EQ(port.WriteString("PLU0001\r\n"), -1);
+    EXPECT_EQ(port.FailureText().rfind("Printer connection error on USB: the ", 0), 0u) << port.FailureText();
+    EXPECT_EQ(port.FailureText().find("::"), std::string::npos) << port.FailureText();
+    port.Close();
+    SetDevice("USBKeypad", "");
 }
 
 TEST(UsbDevice, FoundByItsProductDescription)
