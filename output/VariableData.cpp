@@ -37,8 +37,10 @@ VariablePrompts& Prompts()
     return prompts;
 }
 
-bool Ask(const std::function<bool(VariablePrompt&)>& ask, VariablePrompt& prompt)
+// The records sent so far leave for the printer before the user is asked.
+bool Ask(CPrinterPort& port, const std::function<bool(VariablePrompt&)>& ask, VariablePrompt& prompt)
 {
+    port.FlushSocket();
     if (!ask) {
         velk::MessageBoxText(kPromptsNotAvailable, velk::MB_OK | velk::MB_ICONERROR);
         return false;
@@ -475,7 +477,7 @@ bool Phase::PromptObject(CVel& object, int labelNumber, bool& serialised, bool e
             prompt.id = ucc->m_strName;
             prompt.defaultData = ucc->m_varValues[i];
             prompt.ai = e.nAI;
-            if (!Ask(Prompts().askAiValue, prompt))
+            if (!Ask(m_port, Prompts().askAiValue, prompt))
                 return false;
             std::string entry = prompt.entry.empty() ? prompt.defaultData : prompt.entry;
             // The value goes into its own element only.
@@ -497,7 +499,7 @@ bool Phase::PromptObject(CVel& object, int labelNumber, bool& serialised, bool e
     std::string spec;
     int field = 0;
     object.GetVariableInfo(spec, field, prompt.defaultData);
-    if (!Ask(Prompts().askValue, prompt))
+    if (!Ask(m_port, Prompts().askValue, prompt))
         return false;
     std::string value = prompt.entry.empty() ? prompt.defaultData : prompt.entry;
     if (IsBarcodeLike(type) && object.GetSymbology() == 41) {
@@ -653,6 +655,7 @@ void Phase::RunSerial()
     const long long copies = m_start.copies;
     for (;;) {
         if (m_start.serialVariable) {
+            m_port.FlushSocket();   // the labels so far leave while a record is awaited
             const std::string record = m_serial.Read();
             if (record.empty())
                 break;
@@ -698,6 +701,7 @@ void Phase::RunFile(const std::string& path)
         WriteLabelEndMark(m_doc, m_port);
         std::string record;
         if (m_start.serialVariable) {
+            m_port.FlushSocket();
             record = m_serial.Read();
             if (record.empty())
                 break;

@@ -450,6 +450,7 @@ bool CVariableDataDlg::OnPrint()
         if (file && !ReadDatabaseLine(data, line))
             break;
         if (m_bSerialSource) {
+            m_port.FlushSocket();   // the labels so far leave while a record is awaited
             record = serial.Read();
             if (record.empty())
                 break;
@@ -493,6 +494,8 @@ bool CVariableDataDlg::OnPrint()
     } while (running && loop);
     if (data)
         std::fclose(data);
+    // The window waits for the next Print: what this one sent leaves now.
+    m_port.FlushSocket();
     if (ok)
         ++m_nLabelNumber;
     return ok;
