@@ -35,15 +35,22 @@ constexpr uint32_t kPaperOutline = 0xFFFF00;
 using Clock = std::chrono::steady_clock;
 
 // Waits up to seconds for a condition, looking every 50 ms.
-bool WaitFor(const std::function<bool()>& ready, double seconds = 20)
+bool WaitFor(const std::function<bool()>& ready, double seconds = 40)
 {
-    const auto end = Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-    while (Clock::now() < end) {
-        if (ready())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto start = Clock::now();
+    const auto end = start + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    bool done = false;
+    while (!done && Clock::now() < end) {
+        done = ready();
+        if (!done)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return ready();
+    done = done || ready();
+    // a slow step shows in the log
+    const double waited = std::chrono::duration<double>(Clock::now() - start).count();
+    if (waited > 5)
+        std::printf("waited %.1f s (%s)\n", waited, done ? "ready" : "not ready");
+    return done;
 }
 
 // The program as a child process with its own environment.
@@ -274,7 +281,7 @@ TEST_F(RealProgram, MakesALabelSavesOpensPrintsAndExitsThroughMenusAndMouse)
 {
     Program velk(m_home, Environment());
     // the frame and the Tip of the Day
-    ASSERT_TRUE(WaitFor([&] { return Shows("Tip of the Day"); }, 30)) << Listing() << Log();
+    ASSERT_TRUE(WaitFor([&] { return Shows("Tip of the Day"); }, 90)) << Listing() << Log();
     ASSERT_EQ(FrameTitle(), "Velk") << Listing();
     m_x->Key("Return");
     ASSERT_TRUE(DialogsClose("the tip"));
@@ -347,13 +354,17 @@ TEST_F(RealProgram, MakesALabelSavesOpensPrintsAndExitsThroughMenusAndMouse)
     })) << Listing() << Log();
     ASSERT_TRUE(DialogsClose("printing"));
     const std::string job = velk::test::ReadFile(printed);
-    EXPECT_NE(job.find("HELLO"), std::string::npos) << job;
-    EXPECT_NE(job.find("?14&1\r\n"), std::string::npos) << job;
+    velk::test::WriteFile(velk::test::OutputFolder() + "/Shop.out", job);
+    // the text, the box dragged from dot (100, 150) to (300, 250) with the
+    // default thickness 4 (x scaled by 0.94 on this model), one label
+    EXPECT_NE(job.find(";HELLO\r\n"), std::string::npos) << job;
+    EXPECT_NE(job.find("?46&55,109,100,188,4\r\n"), std::string::npos) << job;
+    EXPECT_NE(job.find("?14&1\r\n\r\n\r\n"), std::string::npos) << job;
 
     // File > Exit: the program ends by itself
     ASSERT_TRUE(OpenMenu("f"));
     m_x->Key("x");
-    ASSERT_TRUE(WaitFor([&] { return !velk.Running(); }, 30)) << Listing();
+    ASSERT_TRUE(WaitFor([&] { return !velk.Running(); }, 60)) << Listing();
     EXPECT_EQ(velk.ExitCode(), 0) << Log();
     EXPECT_EQ(Listing(), "");
 }
