@@ -3,6 +3,7 @@
 #include "app/PrinterModels.h"
 #include "app/ui/DocTemplate.h"
 #include "editor/ui/ClipboardCommands.h"
+#include "editor/ui/LabelDocTemplate.h"
 #include "editor/ui/VelkMDIChildWnd.h"
 #include "editor/ui/VelkView.h"
 #include "app/ui/MainFrame.h"
@@ -125,8 +126,10 @@ void UpdateStates(CMainFrame& frame)
         }
 }
 
-// The menu bar of the label windows (the label document type's resource).
-constexpr int kLabelMenuBar = 3;
+// The menu bar of the label windows.
+constexpr int kLabelMenuBar = kLabelDocResource;
+// Marks a menu that brings the command states up to date when it opens.
+const char* const kUpdatesStatesProperty = "velkUpdatesStates";
 
 // Where a new menu of the label windows' bar goes.
 QString MenuBefore(const QString& title)
@@ -153,8 +156,8 @@ QMenu* FrameMenu(CMainFrame& frame, const std::string& path)
         QMenu* found = nullptr;
         if (!menu) {
             found = frame.Menu(kLabelMenuBar, wanted, MenuBefore(wanted));
-            if (found->property(kInstalledProperty).isNull()) {
-                found->setProperty(kInstalledProperty, true);
+            if (found->property(kUpdatesStatesProperty).isNull()) {
+                found->setProperty(kUpdatesStatesProperty, true);
                 QObject::connect(found, &QMenu::aboutToShow, &frame, [f = &frame] { UpdateStates(*f); });
             }
         } else {
