@@ -9,7 +9,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   libzxing-dev libzint-dev
   fonts-dejavu-core fonts-liberation2
-  xvfb
+  xvfb libxtst6
 )
 
 missing=()

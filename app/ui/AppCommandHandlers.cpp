@@ -42,14 +42,26 @@ bool ChooseFilesToOpen(std::vector<std::string>& paths)
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setDefaultSuffix(QStringLiteral("vlk"));
-    // the extensions in any case
-    dialog.setNameFilters({QStringLiteral("Files VELK (*.[vV][lL][kK])"), QStringLiteral("TEXT files (*.[tT][xX][tT])")});
+    SetOpenFileFilters(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     for (const QString& f : dialog.selectedFiles())
         paths.push_back(QFile::encodeName(f).toStdString());
     return !paths.empty();
 }
+
+} // namespace
+
+void SetOpenFileFilters(QFileDialog& dialog)
+{
+    // Qt's own dialog, whose file list matches the patterns without regard
+    // to case when the filter does not ask for case
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    dialog.setNameFilters({QStringLiteral("Files VELK (*.vlk)"), QStringLiteral("TEXT files (*.txt)")});
+}
+
+namespace {
 
 // The one-label-at-a-time step: with "DocumentoSingolo" every modified
 // document is offered for saving and then all are closed. False when the
@@ -290,8 +302,7 @@ bool ApplicationCommandAvailable(unsigned id)
     }
 }
 
-void AddApplicationCommands(CMainFrame& frame, QMenu& fileMenu, QAction* beforeRecent, QMenuBar& bar,
-                            QAction* beforeMenu)
+QMenu* AddApplicationCommands(CMainFrame& frame)
 {
     struct Item {
         unsigned id;
@@ -311,9 +322,9 @@ void AddApplicationCommands(CMainFrame& frame, QMenu& fileMenu, QAction* beforeR
         {ID_IO_SIGNALS_TEST, "I/O signals test", nullptr, &CVelkApp::OnIoSignalsTest},
         {ID_ADDON_FONTS_DOWNLOAD, "Additional fonts download", nullptr, &CVelkApp::OnAddonFontsDownload},
     };
-    auto add = [&frame](QMenu& menu, QAction* before, const Item& item) {
+    auto add = [&frame](QMenu* menu, const Item& item) {
         if (!item.id) {
-            menu.insertSeparator(before);
+            menu->addSeparator();
             return;
         }
         frame.SetCommandHandler(item.id, [handler = item.handler] { (theApp.*handler)(); });
@@ -321,15 +332,15 @@ void AddApplicationCommands(CMainFrame& frame, QMenu& fileMenu, QAction* beforeR
         a->setText(QString::fromLatin1(item.text));
         if (item.shortcut)
             a->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
-        menu.insertAction(before, a);
+        if (menu)
+            menu->addAction(a);
     };
+    // Print All and Download all: the File menus list them by id
     for (const Item& item : fileItems)
-        add(fileMenu, beforeRecent, item);
-    fileMenu.insertSeparator(beforeRecent);
-    QMenu* options = new QMenu(QObject::tr("&Options"), &bar);
-    bar.insertMenu(beforeMenu, options);
+        add(nullptr, item);
+    auto* options = new QMenu(QObject::tr("&Options"), &frame);
     for (const Item& item : optionItems)
-        add(*options, nullptr, item);
+        add(options, item);
 
     frame.SetCommandHandler(ID_FILE_NEW, [] { theApp.OnFileNew(); });
     frame.SetCommandHandler(ID_FILE_OPEN, [] { theApp.OnFileOpen(); });
@@ -343,6 +354,7 @@ void AddApplicationCommands(CMainFrame& frame, QMenu& fileMenu, QAction* beforeR
     frame.SetCommandHandler(ID_DATA_TABLES, [] { theApp.OnDataTables(); });
     frame.SetCommandHandler(ID_TIP_OF_THE_DAY, [] { theApp.OnTipOfTheDay(); });
     UpdateApplicationCommandStates(frame);
+    return options;
 }
 
 void UpdateApplicationCommandStates(CMainFrame& frame)

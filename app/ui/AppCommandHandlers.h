@@ -8,6 +8,7 @@
 
 class CMainFrame;
 class QAction;
+class QFileDialog;
 class QMenu;
 class QMenuBar;
 class QWidget;
@@ -27,14 +28,18 @@ enum ApplicationCommandId : unsigned {
 // The view hint the Preferences send to every view when the grid changed.
 constexpr int kHintGridChanged = 130;
 
-// Adds Print All and Download all to the File menu before beforeRecent, an
-// "&Options" menu before beforeMenu, and the handlers of File New, Open,
-// the recent files, the data tables and the Tip of the Day.
-void AddApplicationCommands(CMainFrame& frame, QMenu& fileMenu, QAction* beforeRecent, QMenuBar& bar,
-                            QAction* beforeMenu);
+// Gives the frame the application's commands: Print All and Download all
+// (the File menus list them), the handlers of File New, Open, the recent
+// files, the data tables and the Tip of the Day; returns the "&Options"
+// menu (a child of the frame).
+QMenu* AddApplicationCommands(CMainFrame& frame);
 // A command whose hook is not filled is disabled.
 bool ApplicationCommandAvailable(unsigned id);
 void UpdateApplicationCommandStates(CMainFrame& frame);
+
+// The File Open dialog's filters, "Files VELK (*.vlk)" and "TEXT files
+// (*.txt)", matching the extensions in any letter case.
+void SetOpenFileFilters(QFileDialog& dialog);
 
 // Test seam of File Open: chooses the files (in selection order) starting
 // in folder; false for Cancel. An empty function restores the file dialog.

@@ -139,7 +139,16 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
         l->setMinimumSize(220, 18);
     grid->addWidget(m_link328, 6, 1, 1, 2);
     grid->addWidget(m_link329, 7, 1, 1, 2);
-    grid->addWidget(OkCancel(this, false), 8, 0, 1, 3);
+    QDialogButtonBox* buttons = OkCancel(this, false);
+    grid->addWidget(buttons, 8, 0, 1, 3);
+    // OK is the default button and has the focus when the box opens; Enter
+    // on a link that has the focus follows the link
+    if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) {
+        ok->setDefault(true);
+        ok->setFocus(Qt::OtherFocusReason);
+        setTabOrder(ok, m_link328);
+        setTabOrder(m_link328, m_link329);
+    }
     OnInitDialog();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -138,7 +139,11 @@ velk::Document* CDocTemplate::OpenDocumentFile(QMdiArea* area, const std::string
         auto* child = new CDocChildFrame(this, raw);
         child->setWidget(CreateViewWindow(*raw));
         child->setWindowTitle(WindowTitle(*raw));
+        child->setProperty(kMenuBarProperty, m_resourceId);
+        child->setWindowIcon(QApplication::windowIcon());
         area->addSubWindow(child);
+        // as large as its content asks, within the frame's client area
+        child->resize(child->sizeHint().boundedTo(area->viewport()->size()));
         frame = child;
     }
     Add(std::move(doc), frame);

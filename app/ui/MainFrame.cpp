@@ -24,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 
@@ -161,7 +162,14 @@ bool CMainFrame::Create()
     m_mdiArea->setObjectName(QStringLiteral("MdiArea"));
     m_mdiArea->setBackground(QColor(128, 128, 128));
     setCentralWidget(m_mdiArea);
-    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] { UpdateTitle(); });
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] {
+        // the panes of the window that was active are cleared; the new
+        // active window shows its own
+        for (int pane = 1; pane <= 4; ++pane)
+            SetStatusText(pane, "", false);
+        UpdateMenuBar();
+        UpdateTitle();
+    });
 
     // the screen's size in millimetres and pixels
     if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
@@ -210,32 +218,27 @@ bool CMainFrame::Create()
 
 void CMainFrame::BuildMenus()
 {
-    QMenuBar* bar = menuBar();
-    m_fileMenu = bar->addMenu(tr("&File"));
-    m_fileMenu->addAction(MakeAction(ID_FILE_NEW, tr("&New\tCtrl+N"), tr("New")));
-    m_fileMenu->addAction(MakeAction(ID_FILE_OPEN, tr("&Open...\tCtrl+O"), tr("Open")));
-    m_fileMenu->addAction(MakeAction(ID_FILE_SAVE, tr("&Save\tCtrl+S"), tr("Save")));
-    m_fileMenu->addAction(MakeAction(ID_FILE_SAVE_AS, tr("Save &As..."), tr("Save As")));
-    m_recentSeparator = m_fileMenu->addSeparator();
+    MakeAction(ID_FILE_NEW, tr("&New\tCtrl+N"), tr("New"));
+    MakeAction(ID_FILE_OPEN, tr("&Open...\tCtrl+O"), tr("Open"));
+    MakeAction(ID_FILE_CLOSE, tr("&Close"), tr("Close"));
+    MakeAction(ID_FILE_SAVE, tr("&Save\tCtrl+S"), tr("Save"));
+    MakeAction(ID_FILE_SAVE_AS, tr("Save &As..."), tr("Save As"));
     for (int i = 0; i < 4; ++i) {
         m_recentActions[i] = MakeAction(ID_FILE_MRU_FIRST + i, QString());
         m_recentActions[i]->setVisible(false);
-        m_fileMenu->addAction(m_recentActions[i]);
     }
-    m_fileMenu->addSeparator();
-    m_fileMenu->addAction(MakeAction(ID_APP_EXIT, tr("E&xit"), tr("Exit")));
-    connect(m_fileMenu, &QMenu::aboutToShow, this, [this] { UpdateRecentFileMenu(); });
+    MakeAction(ID_APP_EXIT, tr("E&xit"), tr("Exit"));
 
-    QMenu* view = bar->addMenu(tr("&View"));
+    m_viewMenu = new QMenu(tr("&View"), this);
     QAction* objects = MakeAction(ID_VIEW_TOOLBAR, tr("&Objects Toolbar"));
     QAction* layout = MakeAction(ID_VIEW_LAYOUT_TOOLBAR, tr("&Layout Toolbar"));
     QAction* status = MakeAction(ID_VIEW_STATUS_BAR, tr("&Status Bar"));
     for (QAction* a : {objects, layout, status}) {
         a->setCheckable(true);
-        view->addAction(a);
+        m_viewMenu->addAction(a);
     }
-    view->addSeparator();
-    m_languageMenu = view->addMenu(tr("&Language"));
+    m_viewMenu->addSeparator();
+    m_languageMenu = m_viewMenu->addMenu(tr("&Language"));
     m_languageMenu->menuAction()->setData(ID_LANGUAGE_MENU);
     connect(m_languageMenu, &QMenu::aboutToShow, this, [this] {
         if (theApp.m_language)
@@ -245,13 +248,15 @@ void CMainFrame::BuildMenus()
         OnLanguageCommand(a->data().toUInt());
     });
 
-    QMenu* window = bar->addMenu(tr("&Window"));
-    window->addAction(MakeAction(ID_WINDOW_CASCADE, tr("&Cascade")));
-    window->addAction(MakeAction(ID_WINDOW_TILE_HORZ, tr("Tile &Horizontal")));
-    window->addAction(MakeAction(ID_WINDOW_TILE_VERT, tr("&Tile &Vertical")));
+    m_windowMenu = new QMenu(tr("&Window"), this);
+    m_windowMenu->addAction(MakeAction(ID_WINDOW_CASCADE, tr("&Cascade")));
+    m_windowMenu->addAction(MakeAction(ID_WINDOW_TILE_HORZ, tr("Tile &Horizontal")));
+    m_windowMenu->addAction(MakeAction(ID_WINDOW_TILE_VERT, tr("&Tile &Vertical")));
+    m_windowListSeparator = m_windowMenu->addSeparator();
+    connect(m_windowMenu, &QMenu::aboutToShow, this, [this] { UpdateWindowMenu(); });
 
-    QMenu* help = bar->addMenu(tr("&Help"));
-    help->addAction(MakeAction(ID_APP_ABOUT, tr("&About Velk..."), tr("About")));
+    m_helpMenu = new QMenu(tr("&Help"), this);
+    m_helpMenu->addAction(MakeAction(ID_APP_ABOUT, tr("&About Velk..."), tr("About")));
 
     SetCommandHandler(ID_VIEW_TOOLBAR, [this] { m_wndToolBar->setVisible(!m_wndToolBar->isVisible()); });
     SetCommandHandler(ID_VIEW_LAYOUT_TOOLBAR,
@@ -260,9 +265,155 @@ void CMainFrame::BuildMenus()
     SetCommandHandler(ID_WINDOW_CASCADE, [this] { m_mdiArea->cascadeSubWindows(); });
     SetCommandHandler(ID_WINDOW_TILE_HORZ, [this] { OnTile(Qt::Horizontal); });
     SetCommandHandler(ID_WINDOW_TILE_VERT, [this] { OnTile(Qt::Vertical); });
+    SetCommandHandler(ID_FILE_CLOSE, [this] {
+        if (QMdiSubWindow* sub = m_mdiArea->currentSubWindow())
+            sub->close();
+    });
     SetCommandHandler(ID_APP_EXIT, [this] { close(); });
     SetCommandHandler(ID_APP_ABOUT, [] { theApp.OnAppAbout(); });
-    AddApplicationCommands(*this, *m_fileMenu, m_recentSeparator, *bar, window->menuAction());
+    m_optionsMenu = AddApplicationCommands(*this);
+
+    // the next and the previous window
+    auto* next = new QAction(tr("Ne&xt Window"), this);
+    next->setShortcut(QKeySequence(QStringLiteral("Ctrl+F6")));
+    connect(next, &QAction::triggered, this, [this] { m_mdiArea->activateNextSubWindow(); });
+    auto* previous = new QAction(tr("&Previous Window"), this);
+    previous->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+F6")));
+    connect(previous, &QAction::triggered, this, [this] { m_mdiArea->activatePreviousSubWindow(); });
+    addAction(next);
+    addAction(previous);
+
+    MenuBarLayout& frame = m_menuBars[kFrameMenuBar];
+    frame.menus = {NewFileMenu(false), m_viewMenu, m_optionsMenu, m_windowMenu, m_helpMenu};
+    // the keys of every command work whichever bar is shown
+    for (const auto& [id, action] : m_actions)
+        addAction(action);
+    ShowMenuBar(kFrameMenuBar);
+}
+
+QMenu* CMainFrame::NewFileMenu(bool document, QAction** commandsEnd)
+{
+    auto* file = new QMenu(tr("&File"), this);
+    file->addAction(Action(ID_FILE_NEW));
+    file->addAction(Action(ID_FILE_OPEN));
+    if (document) {
+        file->addAction(Action(ID_FILE_CLOSE));
+        QAction* end = file->addSeparator();
+        if (commandsEnd)
+            *commandsEnd = end;
+    }
+    bool printAll = false;
+    for (unsigned id : {unsigned(ID_PRINT_ALL), unsigned(ID_DOWNLOAD_ALL)})
+        if (QAction* a = Action(id)) {
+            if (!printAll && !document)
+                file->addSeparator();
+            printAll = true;
+            file->addAction(a);
+        }
+    // shown with the recent files (brought up to date when the menu opens)
+    m_recentSeparators.push_back(file->addSeparator());
+    m_recentSeparators.back()->setVisible(false);
+    for (QAction* a : m_recentActions)
+        file->addAction(a);
+    file->addSeparator();
+    file->addAction(Action(ID_APP_EXIT));
+    connect(file, &QMenu::aboutToShow, this, [this] { UpdateRecentFileMenu(); });
+    return file;
+}
+
+const std::vector<QMenu*>& CMainFrame::MenuBarMenus(int bar)
+{
+    auto it = m_menuBars.find(bar);
+    if (it != m_menuBars.end())
+        return it->second.menus;
+    MenuBarLayout& layout = m_menuBars[bar];
+    QMenu* file = NewFileMenu(true, &layout.fileCommandsEnd);
+    auto* view = new QMenu(tr("&View"), this);
+    view->addActions(m_viewMenu->actions());
+    layout.menus = {file, view, m_optionsMenu, m_windowMenu, m_helpMenu};
+    return layout.menus;
+}
+
+QMenu* CMainFrame::Menu(int bar, const QString& title, const QString& before)
+{
+    MenuBarMenus(bar);
+    MenuBarLayout& layout = m_menuBars[bar];
+    for (QMenu* m : layout.menus)
+        if (m->title() == title)
+            return m;
+    auto* menu = new QMenu(title, this);
+    auto at = layout.menus.end();
+    for (const QString& mark : {before, QStringLiteral("&Window")}) {
+        if (mark.isEmpty() || at != layout.menus.end())
+            continue;
+        at = std::find_if(layout.menus.begin(), layout.menus.end(),
+                          [&mark](QMenu* m) { return m->title() == mark; });
+    }
+    layout.menus.insert(at, menu);
+    if (m_shownMenuBar == bar)
+        ShowMenuBar(bar);
+    return menu;
+}
+
+void CMainFrame::AddFileCommand(int bar, QAction* action)
+{
+    MenuBarMenus(bar);
+    MenuBarLayout& layout = m_menuBars[bar];
+    layout.menus.front()->insertAction(layout.fileCommandsEnd, action);
+    addAction(action);
+}
+
+int CMainFrame::WantedMenuBar() const
+{
+    QMdiSubWindow* sub = m_mdiArea ? m_mdiArea->currentSubWindow() : nullptr;
+    if (!sub)
+        return kFrameMenuBar;
+    const QVariant bar = sub->property(kMenuBarProperty);
+    return bar.isValid() ? bar.toInt() : kFrameMenuBar;
+}
+
+void CMainFrame::UpdateMenuBar()
+{
+    const int wanted = WantedMenuBar();
+    if (wanted != m_shownMenuBar) {
+        MenuBarMenus(wanted);
+        ShowMenuBar(wanted);
+    }
+}
+
+void CMainFrame::ShowMenuBar(int bar)
+{
+    m_shownMenuBar = bar;
+    QMenuBar* menus = menuBar();
+    menus->clear();
+    for (QMenu* m : m_menuBars[bar].menus)
+        menus->addMenu(m);
+}
+
+void CMainFrame::UpdateWindowMenu()
+{
+    for (QAction* a : m_windowListActions)
+        delete a;
+    m_windowListActions.clear();
+    const QList<QMdiSubWindow*> subs = m_mdiArea ? m_mdiArea->subWindowList() : QList<QMdiSubWindow*>();
+    m_windowListSeparator->setVisible(!subs.isEmpty());
+    QMdiSubWindow* current = m_mdiArea ? m_mdiArea->currentSubWindow() : nullptr;
+    int n = 0;
+    for (QMdiSubWindow* sub : subs) {
+        ++n;
+        QString title = sub->windowTitle();
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto* a = new QAction(n < 10 ? QStringLiteral("&%1 %2").arg(n).arg(title) : QStringLiteral("%1 %2").arg(n).arg(title),
+                              m_windowMenu);
+        a->setCheckable(true);
+        a->setChecked(sub == current);
+        connect(a, &QAction::triggered, this, [this, w = QPointer<QMdiSubWindow>(sub)] {
+            if (w)
+                m_mdiArea->setActiveSubWindow(w);
+        });
+        m_windowMenu->addAction(a);
+        m_windowListActions.push_back(a);
+    }
 }
 
 void CMainFrame::BuildStandardBar()
@@ -315,17 +466,21 @@ void CMainFrame::UpdateRecentFileMenu()
             m_recentActions[i]->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(
                 QFileInfo(QFile::decodeName(files[i].c_str())).fileName()));
     }
-    m_recentSeparator->setVisible(!files.empty());
+    for (QAction* separator : m_recentSeparators)
+        separator->setVisible(!files.empty());
 }
 
 void CMainFrame::UpdateCommandStates()
 {
+    UpdateMenuBar();
     if (QAction* a = Action(ID_VIEW_TOOLBAR))
         a->setChecked(m_wndToolBar->isVisible());
     if (QAction* a = Action(ID_VIEW_LAYOUT_TOOLBAR))
         a->setChecked(m_wndLayoutBar->isVisible());
     if (QAction* a = Action(ID_VIEW_STATUS_BAR))
         a->setChecked(statusBar()->isVisible());
+    if (QAction* a = Action(ID_FILE_CLOSE))
+        a->setEnabled(m_mdiArea && m_mdiArea->currentSubWindow());
     UpdateApplicationCommandStates(*this);
     for (const std::function<void()>& update : m_stateUpdates)
         update();
@@ -333,10 +488,14 @@ void CMainFrame::UpdateCommandStates()
 
 void CMainFrame::UpdateTitle()
 {
-    QString title = QString::fromStdString(AppTitle());
-    if (QMdiSubWindow* sub = m_mdiArea ? m_mdiArea->activeSubWindow() : nullptr)
-        title += QStringLiteral(" - ") + sub->windowTitle();
-    setWindowTitle(title);
+    // The caption is the application title; while a child is maximised the
+    // MDI area adds " - [name]" itself.
+    for (QMdiSubWindow* sub : m_mdiArea ? m_mdiArea->subWindowList() : QList<QMdiSubWindow*>())
+        if (sub->isMaximized())
+            return;
+    const QString title = QString::fromStdString(AppTitle());
+    if (windowTitle() != title)
+        setWindowTitle(title);
 }
 
 int CMainFrame::GetLineThickness() const

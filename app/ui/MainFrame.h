@@ -26,6 +26,7 @@ class QMenu;
 enum FrameCommand : unsigned {
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
+    ID_FILE_CLOSE = 57602,
     ID_FILE_SAVE = 57603,
     ID_FILE_SAVE_AS = 57604,
     ID_FILE_MRU_FIRST = 57616,
@@ -46,6 +47,12 @@ enum FrameCommand : unsigned {
     IDC_ZOOM_COMBO = 105,
     ID_ZOOM_FIRST = 32850,            // zoom command of zoom combo index 0
 };
+
+// The menu bar of the frame itself, shown while no document window is
+// active; a document type's menu bar carries the type's resource id.
+constexpr int kFrameMenuBar = 2;
+// The property of a child window that names its menu bar (an int).
+constexpr const char* kMenuBarProperty = "velkMenuBar";
 
 // View hint the frame sends to the active label view when the zoom combo's
 // choice changes.
@@ -112,11 +119,35 @@ public:
     // The automation server (null when the program installed none).
     const AutomationServer* DdeServer() const { return m_ddeServer.get(); }
 
+    // Menu bars. The frame's (kFrameMenuBar) has File, View, Options,
+    // Window and Help; a document type's bar starts with its own File menu
+    // (New, Open, Close, the type's file commands, the print-all commands,
+    // the recent files, Exit), its own View menu and the frame's Options,
+    // Window and Help. The bar of the active child window is the one shown
+    // (the frame's when none is active or its type has no bar).
+    //
+    // The menu of a bar with that title, made where missing (before the
+    // menu titled before, else before "&Window", else at the end).
+    QMenu* Menu(int bar, const QString& title, const QString& before = QString());
+    // The menus of a bar in order (made when missing).
+    const std::vector<QMenu*>& MenuBarMenus(int bar);
+    // Adds an action to a document bar's File menu after its file commands.
+    void AddFileCommand(int bar, QAction* action);
+    // The bar shown now, and the bar the active child window asks for.
+    int ShownMenuBar() const { return m_shownMenuBar; }
+    int WantedMenuBar() const;
+    // Shows the bar the active child asks for.
+    void UpdateMenuBar();
+    // The Window menu's list of windows, brought up to date (it is also
+    // whenever the menu opens).
+    void UpdateWindowMenu();
+
     // Idle update of the command states, with the updates added by the
     // windows above the frame (the label window commands).
     void UpdateCommandStates();
     void AddCommandStateUpdate(std::function<void()> update) { m_stateUpdates.push_back(std::move(update)); }
-    // The caption: the application title and the active document's title.
+    // The caption: the application title (with " - [name]" of a maximised
+    // child).
     void UpdateTitle();
 
     std::unique_ptr<AutomationServer> m_ddeServer;
@@ -140,14 +171,27 @@ private:
     void BuildStandardBar();
     void BuildStatusBar();
     void UpdateRecentFileMenu();
+    QMenu* NewFileMenu(bool document, QAction** commandsEnd = nullptr);
+    void ShowMenuBar(int bar);
 
     QMdiArea* m_mdiArea = nullptr;
     QToolBar* m_wndToolBar = nullptr;
     CLayoutToolBar* m_wndLayoutBar = nullptr;
     QLabel* m_panes[5] = {};
     QMenu* m_languageMenu = nullptr;
-    QMenu* m_fileMenu = nullptr;
-    QAction* m_recentSeparator = nullptr;
+    struct MenuBarLayout {
+        std::vector<QMenu*> menus;
+        QAction* fileCommandsEnd = nullptr;   // the File menu's separator after the file commands
+    };
+    std::map<int, MenuBarLayout> m_menuBars;
+    int m_shownMenuBar = 0;
+    QMenu* m_viewMenu = nullptr;
+    QMenu* m_optionsMenu = nullptr;
+    QMenu* m_windowMenu = nullptr;
+    QMenu* m_helpMenu = nullptr;
+    QAction* m_windowListSeparator = nullptr;
+    std::vector<QAction*> m_windowListActions;
+    std::vector<QAction*> m_recentSeparators;
     QAction* m_recentActions[4] = {};
     std::map<unsigned, QAction*> m_actions;
     std::map<unsigned, std::function<void()>> m_handlers;

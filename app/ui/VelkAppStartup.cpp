@@ -7,6 +7,7 @@
 #include "app/ui/DocTemplate.h"
 #include "app/ui/LanguageSupport.h"
 #include "app/ui/MainFrame.h"
+#include "controls/ui/IconButton.h"
 #include "app/ScreenFonts.h"
 #include "app/ui/SplashDlg.h"
 #include "app/ui/ToolCursors.h"
@@ -108,6 +109,9 @@ bool CVelkApp::InitInstance(const std::vector<std::string>& args, int showComman
     dialogs.setColor(QPalette::Window, QColor(192, 192, 192));
     dialogs.setColor(QPalette::WindowText, Qt::black);
     QApplication::setPalette(dialogs, "QDialog");
+    // Every window carries the program's icon.
+    if (QApplication::windowIcon().isNull())
+        QApplication::setWindowIcon(velk::CIconButton::BuiltInIcon());
     // 3. The settings live under the maker's name (the store's folder).
     QCoreApplication::setOrganizationName(QStringLiteral("Kestrion"));
     // 4. The interface language.

@@ -52,10 +52,16 @@ QSize CIconButton::SystemIconSize() const
     return QSize(side > 0 ? side : 32, side > 0 ? side : 32);
 }
 
-void CIconButton::SizeToIcon()
+QSize CIconButton::sizeHint() const
 {
     const QSize icon = SystemIconSize();
-    resize(2 * icon.width() + 8, 2 * icon.height() + 8);
+    return QSize(2 * icon.width() + 8, 2 * icon.height() + 8);
+}
+
+void CIconButton::SizeToIcon()
+{
+    // fixed, so that a layout that holds the control keeps the size
+    setFixedSize(sizeHint());
 }
 
 QIcon CIconButton::BuiltInIcon()

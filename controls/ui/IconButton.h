@@ -17,6 +17,8 @@ public:
     // the frame and shadow: (2 w + 8) x (2 h + 8).
     void SizeToIcon();
 
+    // The size SizeToIcon gives.
+    QSize sizeHint() const override;
     // The system icon size (the size of the icon before doubling).
     QSize SystemIconSize() const;
 

@@ -3,6 +3,7 @@
 #include "app/PrinterModels.h"
 #include "app/ui/DocTemplate.h"
 #include "editor/ui/ClipboardCommands.h"
+#include "editor/ui/LabelDocTemplate.h"
 #include "editor/ui/VelkMDIChildWnd.h"
 #include "editor/ui/VelkView.h"
 #include "app/ui/MainFrame.h"
@@ -125,22 +126,24 @@ void UpdateStates(CMainFrame& frame)
         }
 }
 
-// A new menu of the menu bar: before "&Window" when the frame has one, else
-// at the end.
-QMenu* NewFrameMenu(CMainFrame& frame, const QString& title)
+// The menu bar of the label windows.
+constexpr int kLabelMenuBar = kLabelDocResource;
+// Marks a menu that brings the command states up to date when it opens.
+const char* const kUpdatesStatesProperty = "velkUpdatesStates";
+
+// Where a new menu of the label windows' bar goes.
+QString MenuBefore(const QString& title)
 {
-    for (QAction* a : frame.menuBar()->actions())
-        if (a->menu() && a->text() == QStringLiteral("&Window")) {
-            auto* menu = new QMenu(title, frame.menuBar());
-            frame.menuBar()->insertMenu(a, menu);
-            return menu;
-        }
-    return frame.menuBar()->addMenu(title);
+    if (title == QStringLiteral("&Edit"))
+        return QStringLiteral("&View");
+    if (title == QStringLiteral("&Objects") || title == QStringLiteral("&Layout"))
+        return QStringLiteral("&Options");
+    return QString();
 }
 
-// The menu of a path "Title>Popup>...", made where missing (a new menu at
-// the menu bar before "&Window", a new popup at the end of its menu). Every menu
-// on the way brings the command states up to date when it opens.
+// The menu of a path "Title>Popup>..." of the label windows' menu bar, made
+// where missing (a new popup at the end of its menu). Every menu on the way
+// brings the command states up to date when it opens.
 QMenu* FrameMenu(CMainFrame& frame, const std::string& path)
 {
     QMenu* menu = nullptr;
@@ -150,19 +153,36 @@ QMenu* FrameMenu(CMainFrame& frame, const std::string& path)
         if (end == std::string::npos)
             end = path.size();
         const QString wanted = QString::fromStdString(path.substr(start, end - start));
-        const QList<QAction*> actions = menu ? menu->actions() : frame.menuBar()->actions();
         QMenu* found = nullptr;
-        for (QAction* a : actions)
-            if (a->menu() && a->text() == wanted)
-                found = a->menu();
-        if (!found) {
-            found = menu ? menu->addMenu(wanted) : NewFrameMenu(frame, wanted);
-            QObject::connect(found, &QMenu::aboutToShow, &frame, [f = &frame] { UpdateStates(*f); });
+        if (!menu) {
+            found = frame.Menu(kLabelMenuBar, wanted, MenuBefore(wanted));
+            if (found->property(kUpdatesStatesProperty).isNull()) {
+                found->setProperty(kUpdatesStatesProperty, true);
+                QObject::connect(found, &QMenu::aboutToShow, &frame, [f = &frame] { UpdateStates(*f); });
+            }
+        } else {
+            for (QAction* a : menu->actions())
+                if (a->menu() && a->text() == wanted)
+                    found = a->menu();
+            if (!found) {
+                found = menu->addMenu(wanted);
+                QObject::connect(found, &QMenu::aboutToShow, &frame, [f = &frame] { UpdateStates(*f); });
+            }
         }
         menu = found;
         start = end + 1;
     }
     return menu;
+}
+
+// Lists a command's action in its menu: the label File menu's file commands
+// or a menu path.
+void AddToMenu(CMainFrame& frame, const std::string& path, QAction* a)
+{
+    if (path == "&File")
+        frame.AddFileCommand(kLabelMenuBar, a);
+    else
+        FrameMenu(frame, path)->addAction(a);
 }
 
 bool InSomeMenu(const QAction& a)
@@ -247,19 +267,18 @@ void InstallLabelWindowCommands(CMainFrame& frame)
             if (!c.prompt.empty())
                 a->setStatusTip(QString::fromStdString(c.prompt));
             if (!c.menu.empty())
-                FrameMenu(frame, c.menu)->addAction(a);
+                AddToMenu(frame, c.menu, a);
         } else if (!c.menu.empty() && !InSomeMenu(*frame.Action(c.id))) {
             // a toolbar button's action: the menu lists it under the menu text
             QAction* a = frame.Action(c.id);
             if (a->toolTip().isEmpty())
                 a->setToolTip(a->text());
             a->setText(QString::fromStdString(c.text));
-            FrameMenu(frame, c.menu)->addAction(a);
+            AddToMenu(frame, c.menu, a);
         }
         QAction* a = frame.Action(c.id);
-        // keys of an action that no menu or bar shows work through the frame
-        if (a->associatedObjects().isEmpty())
-            frame.addAction(a);
+        // the keys work through the frame whichever menu bar it shows
+        frame.addAction(a);
         if (c.checked)
             a->setCheckable(true);
         if (!c.keys.empty()) {
@@ -281,8 +300,12 @@ void InstallLabelWindowCommands(CMainFrame& frame)
         // a key runs a command only when its state allows it now
         frame.SetCommandHandler(c.id, [f, run, enabled] {
             if (CVelkMDIChildWnd* w = ActiveLabelWindow(*f))
-                if (!enabled || enabled(*w))
+                if (!enabled || enabled(*w)) {
                     run(*w);
+                    // the command may have closed the window
+                    if (CVelkMDIChildWnd* now = ActiveLabelWindow(*f))
+                        now->View()->ShowSelectionInStatusBar();
+                }
             UpdateStates(*f);
         });
     }
@@ -291,6 +314,8 @@ void InstallLabelWindowCommands(CMainFrame& frame)
         QObject::connect(area, &QMdiArea::subWindowActivated, &frame, [f = &frame] {
             UpdateStates(*f);
             UpdateZoomMenu(*f);
+            if (CVelkMDIChildWnd* w = ActiveLabelWindow(*f))
+                w->View()->ShowSelectionInStatusBar();
         });
     // the selection and the clipboard change without a menu opening
     frame.AddCommandStateUpdate([f = &frame] { UpdateStates(*f); });

@@ -43,7 +43,7 @@ SaveFileAnswer RunSaveFileDialog(const SaveFileRequest& request)
     return answer;
 }
 
-CLabelDocTemplate::CLabelDocTemplate() : CDocTemplate(3, ".vlk", "Velk", &theApp.m_labelDocuments)
+CLabelDocTemplate::CLabelDocTemplate() : CDocTemplate(kLabelDocResource, ".vlk", "Velk", &theApp.m_labelDocuments)
 {
     if (!GetSaveFileDialog())
         SetSaveFileDialog(&RunSaveFileDialog);

@@ -9,6 +9,10 @@
 struct SaveFileAnswer;
 struct SaveFileRequest;
 
+// The label document type's resource: also the id of the label windows'
+// menu bar.
+constexpr int kLabelDocResource = 3;
+
 class CLabelDocTemplate : public CDocTemplate {
 public:
     // Installs the save-file dialog of Save As unless one is installed.

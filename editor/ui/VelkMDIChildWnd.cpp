@@ -416,12 +416,18 @@ CVelkMDIChildWnd::CVelkMDIChildWnd(CVelkDoc& doc)
     m_view->OnDocumentHint(HINT_RELAYOUT, nullptr);
     // the window's focus goes to the view (the zoom combo follows it)
     setFocusProxy(m_view);
-    resize(900, 620);
+    resize(sizeHint());
     if (theApp.m_pMainWnd)
         InstallLabelWindowCommands(*theApp.m_pMainWnd);
 }
 
 velk::View* CVelkMDIChildWnd::ActiveLabelView() { return m_view; }
+
+QSize CVelkMDIChildWnd::sizeHint() const
+{
+    const int frame = 2 * m_area->frameWidth();
+    return QSize(kRulerThickness + frame + m_view->width(), kRulerThickness + frame + m_view->height());
+}
 
 CVelkDoc* CVelkMDIChildWnd::Document() const { return m_view->GetLabelDocument(); }
 

@@ -108,6 +108,9 @@ public:
     CRulerBar* HorizontalRuler() const { return m_rulerH; }
     CRulerBar* VerticalRuler() const { return m_rulerV; }
     QScrollArea* ScrollArea() const { return m_area; }
+    // The size that shows the whole label at the view's zoom: the rulers,
+    // the scroll area's frame and the view.
+    QSize sizeHint() const override;
 
     // The paper in screen pixels (every paint of the view): passed to the
     // rulers when it differs from the last one.

@@ -263,6 +263,12 @@ private:
     // Tab (forward) and Shift+Tab.
     void WalkObjects(bool forward);
 
+public:
+    // Panes 1 to 4 of the status bar show the selection: the selected
+    // object's or the group's rectangle; blank without a selection.
+    void ShowSelectionInStatusBar();
+
+private:
     // mouse editing helpers
     void TakeLabelRect();
     CVel* TopmostAt(velk::Point p) const;

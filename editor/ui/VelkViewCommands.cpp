@@ -453,6 +453,7 @@ void CVelkView::OnEditProperties()
     doc->RenumberObjects();
     AttachTracker(*m_pTracker, object);
     UpdateAllViews(*doc, nullptr, nullptr);
+    ShowSelectionInStatusBar();
 }
 
 // ---------------------------------------------------------------- context menus

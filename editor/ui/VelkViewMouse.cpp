@@ -120,6 +120,18 @@ void CVelkView::ShowStatus(int x, int y, int w, int h)
                                                doc->m_fDotsPerMmY, m_nTopOffset);
 }
 
+void CVelkView::ShowSelectionInStatusBar()
+{
+    if (m_nMode == MODE_SELECT && m_pTracker->m_pObject) {
+        ShowStatus(m_pTracker->m_pObject->GetRect());
+    } else if (m_nMode == MODE_MULTISELECT) {
+        ShowStatus(SelectionUnion());
+    } else if (theApp.m_pMainWnd) {
+        for (int pane = 1; pane <= 4; ++pane)
+            theApp.m_pMainWnd->SetStatusText(pane, "");
+    }
+}
+
 void CVelkView::RulerSpan(const velk::Rect& r)
 {
     if (!m_pFrame)

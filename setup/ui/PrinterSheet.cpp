@@ -87,6 +87,9 @@ void CPrinter_sheet::AddSetupPages()
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
     m_tabs->setIconSize(QSize(32, 32));
+    // every tab shows whole: the sheet is at least as wide as the tab row
+    m_tabs->setUsesScrollButtons(false);
+    m_tabs->setElideMode(Qt::ElideNone);
     static const char* const kCaptions[kPageCount] = {
         "Printer model", "Communication port", "External signals", "Basic settings configuration",
         "Printer status", "Additional fonts selection",

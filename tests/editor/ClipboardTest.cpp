@@ -20,6 +20,7 @@
 #include "platform/MessageService.h"
 #include "platform/SettingsStore.h"
 #include "tests/support/TestKit.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <QAction>
 #include <QApplication>
@@ -533,52 +534,11 @@ TEST(ClipboardPeer, Side)
     theApp.ExitInstance();
 }
 
-// A virtual X display for the life of the object (none when Xvfb is missing).
-class VirtualDisplay {
-public:
-    VirtualDisplay()
-    {
-        if (access("/usr/bin/Xvfb", X_OK) != 0)
-            return;
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (!number.empty())
-            m_display = ":" + number;
-    }
-    ~VirtualDisplay()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    const std::string& Name() const { return m_display; }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_display;
-};
-
 TEST(BetweenInstances, OneProgramCopiesWhileTheOtherPastes)
 {
     if (std::getenv("VELK_CLIPBOARD_PEER"))
         GTEST_SKIP() << "a peer";
-    VirtualDisplay display;
+    velk::test::VirtualDisplay display;
     if (display.Name().empty())
         GTEST_SKIP() << "no Xvfb (package xvfb)";
     auto start = [&](QProcess& p, const char* side) {
