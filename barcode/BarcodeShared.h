@@ -13,9 +13,9 @@ class Archive;
 }
 
 // Two runs that stand in every barcode object's record, read or written by
-// the archive's mode: the bar height, the specification flag, the rectangle
-// (left, top, right, bottom), the specification and the field number
-// (words, the specification a string); then the name (a string), the data
+// the archive's mode: the bar height, the field-spec flag, the rectangle
+// (left, top, right, bottom), the field spec and the field number (words,
+// the field spec a string); then the name (a string), the data
 // kind and the not-printable flag (words). The counter settings follow the
 // second.
 void ArchiveSymbolFields(velk::Archive& archive, int& height, int& specSet, velk::Rect& rect, std::string& spec,
