@@ -43,7 +43,10 @@ bool CVel::IsOemPreviewFont(int font) { return IsOemPreviewPrinterFont(ActiveMod
 // the object's rectangle (mirrored on both axes for a half turn). The
 // characters of a resident font are placed one by one at their printer
 // positions (their table width, or the cell), so that the preview matches
-// the print whatever the screen face's own advances are. A resident font
+// the print whatever the screen face's own advances are, and each keeps its
+// ink inside its cell (the screen faces draw some glyphs wider or taller
+// than the printer's cell, which would run into the next character and out
+// of the frame). A resident font
 // whose screen face is missing is drawn in a scalable free face stretched
 // into each character's cell instead.
 void CVel::DrawPrinterText(velk::Canvas& dc, int font, int orientation, bool inverse, int left, int top, int right,
@@ -125,9 +128,17 @@ void CVel::DrawPrinterText(velk::Canvas& dc, int font, int orientation, bool inv
         if (!fitEach)
             layer->SetFont(spec);
         const int nominal = NominalPreviewCellWidth(theApp.m_printer.Model, theApp.m_addonFonts, font);
+        // A proportional width holds the 2 dots that part a character from
+        // the next; the last character's are not in the frame.
+        const int gap = table.resident ? 2 : 0;
         int position = quarter ? along : 0;
         for (unsigned char c : s) {
             const int w = advance(c);
+            // The character's cell: what it may ink. A quarter turn runs up
+            // the layer, from its bottom.
+            const int glyph = std::max(w - gap, 1);
+            const velk::Rect cell = quarter ? velk::Rect(0, position - w + gap, plainWidth, position - w + gap + glyph)
+                                            : velk::Rect(position, 0, position + glyph, plainHeight);
             std::string one(1, static_cast<char>(c));
             if (backToWindows)
                 one = PrinterCodingToWindows(one);
@@ -145,11 +156,11 @@ void CVel::DrawPrinterText(velk::Canvas& dc, int font, int orientation, bool inv
                 }
             }
             if (!quarter)
-                layer->TextOut(position, 0, one);
+                layer->TextOutInBox(position, 0, cell, false, one);
             else if (preTurned)
-                layer->TextOut(0, position - nominal, one);
+                layer->TextOutInBox(0, position - nominal, cell, true, one);
             else
-                layer->TextOut(0, position, one);
+                layer->TextOutInBox(0, position, cell, true, one);
             position += quarter ? -w : w;
         }
     } else {

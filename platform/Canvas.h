@@ -169,6 +169,18 @@ public:
     virtual void TextOut(int x, int y, const std::string& text) = 0;
     // Width and height of the text's cell in the current font, unrotated.
     virtual Size GetTextExtent(const std::string& text) = 0;
+    // Draws the text as TextOut does, its ink kept inside box (the cell that
+    // the text owns). Along the line of text (x, or y when alongY) ink that
+    // is no longer than the box is moved into it and longer ink is squeezed
+    // to the box's length; across the line the box and the ink together are
+    // squeezed into the box, so that the base line moves as little as it
+    // can. Ink that lies inside the box is drawn as TextOut draws it. This
+    // fallback, for canvases without pixels, is TextOut.
+    virtual void TextOutInBox(int x, int y, const Rect& box, bool alongY, const std::string& text)
+    {
+        (void)box, (void)alongY;
+        TextOut(x, y, text);
+    }
 
     // Stretches the source rectangle of the image (picture coordinates, rows
     // counted from the top) onto the destination rectangle.

@@ -41,6 +41,7 @@ public:
     void SetBkTransparent(bool transparent) override;
     void TextOut(int x, int y, const std::string& text) override;
     Size GetTextExtent(const std::string& text) override;
+    void TextOutInBox(int x, int y, const Rect& box, bool alongY, const std::string& text) override;
     void DrawImage(const Rect& dest, const ImageView& image, const Rect& source) override;
     void DrawImageUnscaled(int x, int y, const ImageView& image) override;
     void Save() override;
