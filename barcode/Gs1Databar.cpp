@@ -235,6 +235,7 @@ void CGs1Databar::RenderSymbol()
     UpdateExtent();
     const int w = static_cast<int>(width), h = static_cast<int>(height);
     const bool vertical = IsVertical(m_nOrientation);
+    m_shownSymbol.Drop();
     m_image.Create(vertical ? h : w, vertical ? w : h);
     if (m_image.IsEmpty())
         return;

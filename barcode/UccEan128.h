@@ -13,6 +13,8 @@
 // (velk::ArchiveException, "Unexpected file format.").
 #pragma once
 
+#include "barcode/KeptSymbolPicture.h"
+#include "platform/KeptLayerPicture.h"
 #include "barcode/BarcodeCounterSettings.h"
 #include "barcode/Gs1AiRules.h"
 #include "label/Vel.h"
@@ -144,6 +146,10 @@ public:
     velk::CRasterImage m_image;
     int m_nElementCount = 0;
     velk::CRasterImage m_zoomImage;
+    // What the view drew last of the symbol and of the readable line, drawn
+    // again while they stay the same.
+    KeptSymbolPicture m_shownSymbol;
+    velk::KeptLayerPicture m_shownReadable;
     int m_nTextStep = 0;
     int m_nExp = 2;
     int m_nOrientation = 0;

@@ -9,6 +9,13 @@
 
 namespace {
 int ActiveModel() { return theApp.m_printer.Model; }
+
+void AppendKey(std::string& key, int value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); }
+void AppendKey(std::string& key, const std::string& text)
+{
+    AppendKey(key, static_cast<int>(text.size()));
+    key += text;
+}
 } // namespace
 
 void CVel::CalcPrinterTextExtent(int font, int orientation, int xMag, int yMag, int length, const char* text)
@@ -86,13 +93,39 @@ void CVel::DrawPrinterText(velk::Canvas& dc, int font, int orientation, bool inv
         spec.charSet = velk::SYMBOL_CHARSET;
     }
 
+    // 7. How the copy is coloured and turned.
+    int mode = velk::LAYER_COPY;
+    if (inverse)
+        mode = (font == 9 || font == 10) && m_bNotPrintable ? velk::LAYER_AND_BRUSH : velk::LAYER_INVERT;
+    const bool halfTurned = orientation == 1 || orientation == 2;
+    const int destX = halfTurned ? right - 1 : left;
+    const int destY = halfTurned ? bottom - 1 : top;
+    const int destWidth = halfTurned ? -width : width;
+    const int destHeight = halfTurned ? -height : height;
+
+    // The preview drawn last is drawn again while all it was made from
+    // stays the same (the colours are the canvas's to check).
+    const bool resident = IsResidentFont(font);
+    const bool present = resident && dc.HasFontFace(spec.face);
+    std::string key;
+    for (int v : {font, orientation, inverse ? 1 : 0, width, height, xMag, yMag, ActiveModel(), spec.weight,
+                  spec.italic ? 1 : 0, spec.underline ? 1 : 0, spec.charSet, present ? 1 : 0})
+        AppendKey(key, v);
+    AppendKey(key, spec.face);
+    AppendKey(key, s);
+    if (const AddonFontEntry* entry = AddonFontOf(theApp.m_addonFonts, font)) {
+        AppendKey(key, entry->cellWidth);
+        AppendKey(key, entry->cellHeight);
+    }
+    if (m_shownPrinterText.DrawKept(dc, key, destX, destY, destWidth, destHeight))
+        return;
+
     // The unmagnified text: what the source rectangle covers.
     const int plainWidth = quarter ? width / yMag : width / xMag;
     const int plainHeight = quarter ? height / xMag : height / yMag;
     const int along = height / xMag;   // the text's length in a quarter turn
 
     // 5. The layer.
-    const bool resident = IsResidentFont(font);
     std::unique_ptr<velk::Canvas> layer =
         dc.CreateMonoLayer(resident ? plainWidth : 2 * plainWidth, resident ? plainHeight : 2 * plainHeight);
     if (!layer)
@@ -106,7 +139,6 @@ void CVel::DrawPrinterText(velk::Canvas& dc, int font, int orientation, bool inv
         auto advance = [&](unsigned char c) {
             return table.resident ? ResidentCharWidth(table.resident, c, cellWidth) : cellWidth;
         };
-        const bool present = dc.HasFontFace(spec.face);
         // The quarter-turned faces hold their glyphs already turned, as
         // bitmap faces that the escapement does not turn.
         const bool preTurned = present && quarter && spec.face.size() > 2 &&
@@ -173,15 +205,9 @@ void CVel::DrawPrinterText(velk::Canvas& dc, int font, int orientation, bool inv
 
     // 7. The copy: orientations 0 and 3 as drawn, 1 and 2 turned by half a
     // turn.
-    int mode = velk::LAYER_COPY;
-    if (inverse) {
+    if (inverse)
         dc.SetTextColor(colour);
-        mode = (font == 9 || font == 10) && m_bNotPrintable ? velk::LAYER_AND_BRUSH : velk::LAYER_INVERT;
-    }
-    if (orientation == 1 || orientation == 2)
-        dc.StretchMonoLayer(*layer, source, right - 1, bottom - 1, -width, -height, mode);
-    else
-        dc.StretchMonoLayer(*layer, source, left, top, width, height, mode);
+    m_shownPrinterText.DrawAndKeep(dc, *layer, source, destX, destY, destWidth, destHeight, mode, std::move(key));
 }
 
 void CVel::DrawIndexTag(velk::Canvas& dc, const velk::Rect& rect)

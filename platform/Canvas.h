@@ -114,6 +114,13 @@ struct ImageView {
     bool bottomUp = false;   // the first stored row is the bottom row of the picture
 };
 
+// The finished copy of a monochrome layer (see Canvas::MakeLayerPicture),
+// kept by the object that drew it to be drawn again without the layer.
+class LayerPicture {
+public:
+    virtual ~LayerPicture() = default;
+};
+
 class Canvas {
 public:
     virtual ~Canvas() = default;
@@ -220,6 +227,27 @@ public:
                                   int destHeight, int mode)
     {
         (void)layer, (void)source, (void)destX, (void)destY, (void)destWidth, (void)destHeight, (void)mode;
+    }
+    // StretchMonoLayer in two steps, so that the copy can be drawn again:
+    // the source rectangle of the layer coloured as StretchMonoLayer colours
+    // it now (mode and the current colours) and mirrored on the axes asked
+    // (those of the negative extents); nullptr when this canvas keeps no
+    // pictures (StretchMonoLayer then draws the layer). Drawing on the layer
+    // ends here.
+    virtual std::shared_ptr<const LayerPicture> MakeLayerPicture(Canvas& layer, const Rect& source, bool mirrorX,
+                                                                 bool mirrorY, int mode)
+    {
+        (void)layer, (void)source, (void)mirrorX, (void)mirrorY, (void)mode;
+        return nullptr;
+    }
+    // Draws a picture of MakeLayerPicture as StretchMonoLayer would draw its
+    // layer on the destination. False, drawing nothing, when the picture
+    // does not fit: made by another kind of canvas, with other colours than
+    // this canvas has now, or mirrored otherwise than the extents' signs.
+    virtual bool DrawLayerPicture(const LayerPicture& picture, int destX, int destY, int destWidth, int destHeight)
+    {
+        (void)picture, (void)destX, (void)destY, (void)destWidth, (void)destHeight;
+        return false;
     }
     // Whether a font of the face can be drawn as it is (false: the canvas
     // would substitute another face).

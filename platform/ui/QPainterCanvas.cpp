@@ -512,15 +512,41 @@ std::unique_ptr<Canvas> QPainterCanvas::CreateMonoLayer(int width, int height)
 void QPainterCanvas::StretchMonoLayer(Canvas& layer, const Rect& source, int destX, int destY, int destWidth,
                                       int destHeight, int mode)
 {
+    if (destWidth == 0 || destHeight == 0)
+        return;
+    if (const auto picture = MakeLayerPicture(layer, source, destWidth < 0, destHeight < 0, mode))
+        DrawLayerPicture(*picture, destX, destY, destWidth, destHeight);
+}
+
+namespace {
+
+// A layer's coloured copy, with what it was made with.
+struct QPainterLayerPicture : LayerPicture {
+    QImage copy;
+    QRgb text = 0, back = 0, brush = 0;
+    bool mirrorX = false, mirrorY = false;
+    int mode = LAYER_COPY;
+};
+
+} // namespace
+
+std::shared_ptr<const LayerPicture> QPainterCanvas::MakeLayerPicture(Canvas& layer, const Rect& source, bool mirrorX,
+                                                                     bool mirrorY, int mode)
+{
     auto* mono = dynamic_cast<QPainterMonoLayer*>(&layer);
     const int sw = source.Width();
     const int sh = source.Height();
-    if (!mono || sw <= 0 || sh <= 0 || destWidth == 0 || destHeight == 0)
-        return;
+    if (!mono || sw <= 0 || sh <= 0)
+        return nullptr;
     const QImage& picture = mono->Finish();
-    const QRgb text = ToQColor(m_textColor).rgb();
-    const QRgb back = ToQColor(m_bkColor).rgb();
-    const QRgb brush = m_brush.style() == Qt::NoBrush ? qRgb(255, 255, 255) : m_brush.color().rgb();
+    auto made = std::make_shared<QPainterLayerPicture>();
+    made->text = ToQColor(m_textColor).rgb();
+    made->back = ToQColor(m_bkColor).rgb();
+    made->brush = m_brush.style() == Qt::NoBrush ? qRgb(255, 255, 255) : m_brush.color().rgb();
+    made->mirrorX = mirrorX;
+    made->mirrorY = mirrorY;
+    made->mode = mode;
+    const QRgb text = made->text, back = made->back, brush = made->brush;
     QImage copy(sw, sh, QImage::Format_RGB32);
     for (int y = 0; y < sh; ++y) {
         auto* row = reinterpret_cast<QRgb*>(copy.scanLine(y));
@@ -538,15 +564,32 @@ void QPainterCanvas::StretchMonoLayer(Canvas& layer, const Rect& source, int des
             row[x] = c;
         }
     }
-    if (destWidth < 0 || destHeight < 0)
-        copy = copy.mirrored(destWidth < 0, destHeight < 0);
+    if (mirrorX || mirrorY)
+        copy = copy.mirrored(mirrorX, mirrorY);
+    made->copy = std::move(copy);
+    return made;
+}
+
+bool QPainterCanvas::DrawLayerPicture(const LayerPicture& picture, int destX, int destY, int destWidth,
+                                      int destHeight)
+{
+    const auto* made = dynamic_cast<const QPainterLayerPicture*>(&picture);
+    if (!made || made->mirrorX != (destWidth < 0) || made->mirrorY != (destHeight < 0))
+        return false;
+    const QRgb brush = m_brush.style() == Qt::NoBrush ? qRgb(255, 255, 255) : m_brush.color().rgb();
+    if (made->text != ToQColor(m_textColor).rgb() || made->back != ToQColor(m_bkColor).rgb() ||
+        (made->mode == LAYER_AND_BRUSH && made->brush != brush))
+        return false;
+    if (destWidth == 0 || destHeight == 0)
+        return true;
     const int left = destWidth < 0 ? destX + destWidth + 1 : destX;
     const int top = destHeight < 0 ? destY + destHeight + 1 : destY;
     m_painter.save();
     m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    m_painter.drawImage(QRect(left, top, std::abs(destWidth), std::abs(destHeight)), copy);
+    m_painter.drawImage(QRect(left, top, std::abs(destWidth), std::abs(destHeight)), made->copy);
     m_painter.restore();
+    return true;
 }
 
 bool QPainterCanvas::HasFontFace(const std::string& face)

@@ -52,6 +52,9 @@ public:
     std::unique_ptr<Canvas> CreateMonoLayer(int width, int height) override;
     void StretchMonoLayer(Canvas& layer, const Rect& source, int destX, int destY, int destWidth, int destHeight,
                           int mode) override;
+    std::shared_ptr<const LayerPicture> MakeLayerPicture(Canvas& layer, const Rect& source, bool mirrorX,
+                                                         bool mirrorY, int mode) override;
+    bool DrawLayerPicture(const LayerPicture& picture, int destX, int destY, int destWidth, int destHeight) override;
     bool HasFontFace(const std::string& face) override;
 
     QPainter& Painter() { return m_painter; }

@@ -373,8 +373,9 @@ TEST_F(PreviewGuiTest, EveryGlyphStaysInItsPrinterCellAtEveryZoomStep)
                 const std::string where = "model " + std::to_string(model) + " font " + std::to_string(font) +
                                           " at " + std::to_string(pass.dotsPerPixel) + " dots per pixel, orientation " +
                                           std::to_string(pass.orientation);
-                if (compare)
+                if (compare) {
                     EXPECT_TRUE(shown == whole) << where;
+                }
                 // the ink of each character's place outside its frame
                 int outside = 0;
                 for (size_t i = 0; i < characters.size(); ++i) {
