@@ -145,15 +145,8 @@ int CGs1Databar::Draw(velk::Canvas& dc, int zoomPercent)
     // the line drawn last, drawn again while it stays the same
     std::string key = text.substr(0, static_cast<size_t>(n));
     key += '\n' + std::to_string(o) + ',' + std::to_string(T) + ',' + std::to_string(e);
-    if (m_shownReadable.Holds(key)) {
-        dc.Save();
-        dc.SetTextColor(colour);
-        dc.SetBkColor(velk::MakeRgb(255, 255, 255));
-        const bool drawn = m_shownReadable.DrawKept(dc, key, destX, destY, destWidth, destHeight);
-        dc.Restore();
-        if (drawn)
-            return -1;
-    }
+    if (DrawKeptReadable(dc, key, destX, destY, destWidth, destHeight, colour))
+        return -1;
     std::unique_ptr<velk::Canvas> layer = quarter ? dc.CreateMonoLayer(8, T) : dc.CreateMonoLayer(T, 8);
     if (!layer)
         return -1;
@@ -171,11 +164,6 @@ int CGs1Databar::Draw(velk::Canvas& dc, int zoomPercent)
     } else {
         layer->TextOut(0, 0, text.substr(0, static_cast<size_t>(n)));
     }
-    dc.Save();
-    dc.SetTextColor(colour);
-    dc.SetBkColor(velk::MakeRgb(255, 255, 255));
-    m_shownReadable.DrawAndKeep(dc, *layer, source, destX, destY, destWidth, destHeight, velk::LAYER_COPY,
-                                std::move(key));
-    dc.Restore();
+    DrawAndKeepReadable(dc, *layer, source, destX, destY, destWidth, destHeight, colour, std::move(key));
     return -1;
 }

@@ -181,6 +181,14 @@ protected:
     void LoadElements(velk::Archive& archive, bool full);
     // Refuses elements outside the AI list and arrays of other lengths.
     void CheckElements() const;
+    // The readable line's layer stretched onto the destination in the
+    // colour, black on white, kept in m_shownReadable for key; and the kept
+    // line drawn again (false when it must be drawn anew). The canvas's
+    // state stays as it was.
+    void DrawAndKeepReadable(velk::Canvas& dc, velk::Canvas& layer, const velk::Rect& source, int destX, int destY,
+                             int destWidth, int destHeight, velk::ColorRef colour, std::string key);
+    bool DrawKeptReadable(velk::Canvas& dc, const std::string& key, int destX, int destY, int destWidth,
+                          int destHeight, velk::ColorRef colour);
 
 private:
     void SetIndexDefaults(int index);

@@ -91,15 +91,8 @@ int CUccEan128::Draw(velk::Canvas& dc, int zoomPercent)
     // the line drawn last, drawn again while it stays the same
     std::string key = text.substr(0, static_cast<size_t>(n));
     key += '\n' + std::to_string(o) + ',' + std::to_string(T);
-    if (m_shownReadable.Holds(key)) {
-        dc.Save();
-        dc.SetTextColor(colour);
-        dc.SetBkColor(velk::MakeRgb(255, 255, 255));
-        const bool drawn = m_shownReadable.DrawKept(dc, key, destX, destY, destWidth, destHeight);
-        dc.Restore();
-        if (drawn)
-            return -1;
-    }
+    if (DrawKeptReadable(dc, key, destX, destY, destWidth, destHeight, colour))
+        return -1;
     std::unique_ptr<velk::Canvas> layer = quarter ? dc.CreateMonoLayer(19, T) : dc.CreateMonoLayer(T, 19);
     if (!layer)
         return -1;
@@ -120,11 +113,30 @@ int CUccEan128::Draw(velk::Canvas& dc, int zoomPercent)
     } else {
         layer->TextOut(0, 0, text.substr(0, static_cast<size_t>(n)));
     }
+    DrawAndKeepReadable(dc, *layer, source, destX, destY, destWidth, destHeight, colour, std::move(key));
+    return -1;
+}
+
+void CUccEan128::DrawAndKeepReadable(velk::Canvas& dc, velk::Canvas& layer, const velk::Rect& source, int destX,
+                                     int destY, int destWidth, int destHeight, velk::ColorRef colour, std::string key)
+{
     dc.Save();
     dc.SetTextColor(colour);
     dc.SetBkColor(velk::MakeRgb(255, 255, 255));
-    m_shownReadable.DrawAndKeep(dc, *layer, source, destX, destY, destWidth, destHeight, velk::LAYER_COPY,
+    m_shownReadable.DrawAndKeep(dc, layer, source, destX, destY, destWidth, destHeight, velk::LAYER_COPY,
                                 std::move(key));
     dc.Restore();
-    return -1;
+}
+
+bool CUccEan128::DrawKeptReadable(velk::Canvas& dc, const std::string& key, int destX, int destY, int destWidth,
+                                  int destHeight, velk::ColorRef colour)
+{
+    if (!m_shownReadable.Holds(key))
+        return false;
+    dc.Save();
+    dc.SetTextColor(colour);
+    dc.SetBkColor(velk::MakeRgb(255, 255, 255));
+    const bool drawn = m_shownReadable.DrawKept(dc, key, destX, destY, destWidth, destHeight);
+    dc.Restore();
+    return drawn;
 }
