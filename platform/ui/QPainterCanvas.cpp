@@ -526,7 +526,25 @@ struct QPainterLayerPicture : LayerPicture {
     QRgb text = 0, back = 0, brush = 0;
     bool mirrorX = false, mirrorY = false;
     int mode = LAYER_COPY;
+    // The copy blown up by whole factors, as the painter's stretch shows it
+    // (each pixel a block of factorX x factorY), made at the first draw at
+    // those factors.
+    mutable QImage blownUp;
+    mutable int factorX = 0, factorY = 0;
 };
+
+// The picture with each pixel made a block of fx x fy pixels.
+QImage BlowUp(const QImage& picture, int fx, int fy)
+{
+    QImage out(picture.width() * fx, picture.height() * fy, QImage::Format_RGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y / fy));
+        auto* to = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            to[x] = from[x / fx];
+    }
+    return out;
+}
 
 } // namespace
 
@@ -587,7 +605,31 @@ bool QPainterCanvas::DrawLayerPicture(const LayerPicture& picture, int destX, in
     m_painter.save();
     m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    m_painter.drawImage(QRect(left, top, std::abs(destWidth), std::abs(destHeight)), made->copy);
+    const QRect dest(left, top, std::abs(destWidth), std::abs(destHeight));
+    // A stretch by whole factors onto whole pixels repeats each pixel: the
+    // blown-up copy is then drawn pixel for pixel.
+    const QTransform t = m_painter.transform();
+    const QRectF onDevice = t.mapRect(QRectF(dest));
+    const int w = made->copy.width(), h = made->copy.height();
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-9; };
+    const bool blocks = t.type() <= QTransform::TxScale && whole(onDevice.left()) && whole(onDevice.top()) &&
+                        whole(onDevice.width()) && whole(onDevice.height()) && w > 0 && h > 0 &&
+                        std::lround(onDevice.width()) % w == 0 && std::lround(onDevice.height()) % h == 0;
+    if (blocks) {
+        const int fx = static_cast<int>(std::lround(onDevice.width()) / w);
+        const int fy = static_cast<int>(std::lround(onDevice.height()) / h);
+        if (made->factorX != fx || made->factorY != fy) {
+            made->blownUp = BlowUp(made->copy, fx, fy);
+            made->factorX = fx;
+            made->factorY = fy;
+        }
+        m_painter.resetTransform();
+        m_painter.drawImage(QPoint(static_cast<int>(std::lround(onDevice.left())),
+                                   static_cast<int>(std::lround(onDevice.top()))),
+                            made->blownUp);
+    } else {
+        m_painter.drawImage(dest, made->copy);
+    }
     m_painter.restore();
     return true;
 }
