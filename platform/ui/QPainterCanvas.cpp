@@ -612,9 +612,10 @@ bool QPainterCanvas::DrawLayerPicture(const LayerPicture& picture, int destX, in
     const QRectF onDevice = t.mapRect(QRectF(dest));
     const int w = made->copy.width(), h = made->copy.height();
     const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-9; };
-    const bool blocks = t.type() <= QTransform::TxScale && whole(onDevice.left()) && whole(onDevice.top()) &&
-                        whole(onDevice.width()) && whole(onDevice.height()) && w > 0 && h > 0 &&
-                        std::lround(onDevice.width()) % w == 0 && std::lround(onDevice.height()) % h == 0;
+    const bool blocks = t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0 && w > 0 && h > 0 &&
+                        whole(onDevice.left()) && whole(onDevice.top()) && whole(onDevice.width()) &&
+                        whole(onDevice.height()) && std::lround(onDevice.width()) % w == 0 &&
+                        std::lround(onDevice.height()) % h == 0;
     if (blocks) {
         const int fx = static_cast<int>(std::lround(onDevice.width()) / w);
         const int fy = static_cast<int>(std::lround(onDevice.height()) / h);
