@@ -213,6 +213,10 @@ TEST_F(ViewPaint, AChangedObjectShowsItsChangeAtEveryStep)
     };
     const std::vector<Change> changes = {
         {"text data", [](Label& l) { l.texts[2]->SetDataText("Other"); l.texts[2]->RecalcExtent(); }},
+        // fixed pitch: the same frame, other letters
+        {"text of the same size", [](Label& l) { l.texts[0]->SetDataText("Zz 0 #-M"); l.texts[0]->RecalcExtent(); }},
+        {"barcode readable line of the same size",
+         [](Label& l) { l.bars[8]->SetData("Code 821"); }},
         {"font", [](Label& l) { l.texts[4]->m_nFont = 7; l.texts[4]->RecalcExtent(); }},
         {"magnification", [](Label& l) { l.texts[5]->m_nBaseExp = 3; l.texts[5]->m_nHeightExp = 2; l.texts[5]->RecalcExtent(); }},
         {"orientation", [](Label& l) { l.texts[6]->m_nOrientation = 1; l.texts[6]->RecalcExtent(); }},
