@@ -19,6 +19,8 @@
 // The printer commands are in BarCodeCommands.cpp.
 #pragma once
 
+#include "barcode/KeptSymbolPicture.h"
+#include "platform/KeptLayerPicture.h"
 #include "barcode/BarcodeCounterSettings.h"
 #include "label/LinkedPlaces.h"
 #include "label/Vel.h"
@@ -195,6 +197,11 @@ public:
     int m_nElementCount = 0;
     velk::CRasterImage m_image;       // the symbol at 100 % (read it through SymbolImage)
     velk::CRasterImage m_zoomImage;   // m_image resampled for the view's zoom
+    // What the view drew last of the symbol and of the readable line (the
+    // line and its first digit apart), drawn again while they stay the same.
+    KeptSymbolPicture m_shownSymbol;
+    velk::KeptLayerPicture m_shownReadable;
+    velk::KeptLayerPicture m_shownFirstDigit;
 
 private:
     // What the screen symbol is built from.

@@ -15,15 +15,27 @@ std::string LastOf(const std::string& text, size_t n) { return text.size() > n ?
 // A line of text at cell size (6 x 8 a character, or 8 x 6 a character one
 // below the other from the last to the first for the quarter-turned face)
 // stretched by e onto the canvas from (x, y) with the signed extents; a
-// negative pair turns it by half a turn.
-void StretchCellText(velk::Canvas& dc, const std::string& text, bool quarter, int e, int x, int y, int signX,
-                     int signY, velk::ColorRef colour)
+// negative pair turns it by half a turn. What it draws is kept in kept and
+// drawn again while the text and its size stay the same.
+void StretchCellText(velk::Canvas& dc, velk::KeptLayerPicture& kept, const std::string& text, bool quarter, int e,
+                     int x, int y, int signX, int signY, velk::ColorRef colour)
 {
     const int n = static_cast<int>(std::min<size_t>(text.size(), 1 << 16));
     if (n == 0)
         return;
     const int layerW = quarter ? 8 : 6 * n;
     const int layerH = quarter ? 6 * n : 8;
+    const int destWidth = signX * layerW * e;
+    const int destHeight = signY * layerH * e;
+    std::string key = text.substr(0, static_cast<size_t>(n));
+    key += quarter ? "\n1," : "\n0,";
+    key += std::to_string(e);
+    if (kept.Holds(key)) {
+        dc.SetTextColor(colour);
+        dc.SetBkColor(velk::MakeRgb(255, 255, 255));
+        if (kept.DrawKept(dc, key, x, y, destWidth, destHeight))
+            return;
+    }
     std::unique_ptr<velk::Canvas> layer = dc.CreateMonoLayer(layerW, layerH);
     if (!layer)
         return;
@@ -40,8 +52,8 @@ void StretchCellText(velk::Canvas& dc, const std::string& text, bool quarter, in
     }
     dc.SetTextColor(colour);
     dc.SetBkColor(velk::MakeRgb(255, 255, 255));
-    dc.StretchMonoLayer(*layer, velk::Rect(0, 0, layerW, layerH), x, y, signX * layerW * e, signY * layerH * e,
-                        velk::LAYER_COPY);
+    kept.DrawAndKeep(dc, *layer, velk::Rect(0, 0, layerW, layerH), x, y, destWidth, destHeight, velk::LAYER_COPY,
+                     std::move(key));
 }
 
 } // namespace
@@ -64,6 +76,7 @@ void CBarCode::RenderSymbol(int count)
 void CBarCode::RenderFrom(const SymbolInputs& in, int count)
 {
     const int band = in.readable || in.symbology == SYMB_SSCC ? 8 * in.exp : 0;
+    m_shownSymbol.Drop();
     RenderRuns(m_image, in.width, in.height, m_elements, static_cast<size_t>(std::max(count, 0)), in.exp,
                in.orientation & 3, band, in.notPrintable ? kSymbolGrey : kSymbolBlack);
 }
@@ -145,7 +158,7 @@ std::string CBarCode::ReadableText(std::string& firstDigit)
 int CBarCode::Draw(velk::Canvas& dc, int zoomPercent)
 {
     const velk::Rect& r = m_rect;
-    DrawSymbolImage(dc, SymbolImage(), m_zoomImage, r.left, r.top, zoomPercent);
+    m_shownSymbol.Draw(dc, SymbolImage(), m_zoomImage, r.left, r.top, zoomPercent);
 
     const bool sscc = m_nSymbology == SYMB_SSCC;
     if (!m_bReadable && !sscc)
@@ -161,10 +174,10 @@ int CBarCode::Draw(velk::Canvas& dc, int zoomPercent)
         // From the start of the reading direction, 22 characters long.
         const int length = 132 * E;
         switch (o) {
-        case 0: StretchCellText(dc, text, false, E, r.left, r.bottom - 8 * E, 1, 1, colour); break;
-        case 1: StretchCellText(dc, text, true, E, r.left + 8 * E - 1, r.top + length, -1, -1, colour); break;
-        case 2: StretchCellText(dc, text, false, E, r.right - 1, r.top + 8 * E - 1, -1, -1, colour); break;
-        default: StretchCellText(dc, text, true, E, r.right - 8 * E, r.bottom - length, 1, 1, colour); break;
+        case 0: StretchCellText(dc, m_shownReadable, text, false, E, r.left, r.bottom - 8 * E, 1, 1, colour); break;
+        case 1: StretchCellText(dc, m_shownReadable, text, true, E, r.left + 8 * E - 1, r.top + length, -1, -1, colour); break;
+        case 2: StretchCellText(dc, m_shownReadable, text, false, E, r.right - 1, r.top + 8 * E - 1, -1, -1, colour); break;
+        default: StretchCellText(dc, m_shownReadable, text, true, E, r.right - 8 * E, r.bottom - length, 1, 1, colour); break;
         }
         dc.Restore();
         return -1;
@@ -174,17 +187,17 @@ int CBarCode::Draw(velk::Canvas& dc, int zoomPercent)
     const long long along = quarter ? r.bottom - r.top : r.right - r.left;
     const int c = static_cast<int>((along - n * 6 * E) / 2);
     switch (o) {
-    case 0: StretchCellText(dc, text, false, E, r.left + c + k, r.bottom - 8 * E, 1, 1, colour); break;
-    case 1: StretchCellText(dc, text, true, E, r.left + 8 * E - 1, r.bottom - c + k, -1, -1, colour); break;
-    case 2: StretchCellText(dc, text, false, E, r.right - c - k - 1, r.top + 8 * E - 1, -1, -1, colour); break;
-    default: StretchCellText(dc, text, true, E, r.right - 8 * E, r.top + c - k, 1, 1, colour); break;
+    case 0: StretchCellText(dc, m_shownReadable, text, false, E, r.left + c + k, r.bottom - 8 * E, 1, 1, colour); break;
+    case 1: StretchCellText(dc, m_shownReadable, text, true, E, r.left + 8 * E - 1, r.bottom - c + k, -1, -1, colour); break;
+    case 2: StretchCellText(dc, m_shownReadable, text, false, E, r.right - c - k - 1, r.top + 8 * E - 1, -1, -1, colour); break;
+    default: StretchCellText(dc, m_shownReadable, text, true, E, r.right - 8 * E, r.top + c - k, 1, 1, colour); break;
     }
     if (!firstDigit.empty()) {
         switch (o) {
-        case 0: StretchCellText(dc, firstDigit, false, E, r.left, r.bottom - 8 * E, 1, 1, colour); break;
-        case 1: StretchCellText(dc, firstDigit, true, E, r.left + 8 * E - 1, r.top + 6 * E, -1, -1, colour); break;
-        case 2: StretchCellText(dc, firstDigit, false, E, r.right - 1, r.top + 8 * E - 1, -1, -1, colour); break;
-        default: StretchCellText(dc, firstDigit, true, E, r.right - 8 * E, r.bottom - 6 * E, 1, 1, colour); break;
+        case 0: StretchCellText(dc, m_shownFirstDigit, firstDigit, false, E, r.left, r.bottom - 8 * E, 1, 1, colour); break;
+        case 1: StretchCellText(dc, m_shownFirstDigit, firstDigit, true, E, r.left + 8 * E - 1, r.top + 6 * E, -1, -1, colour); break;
+        case 2: StretchCellText(dc, m_shownFirstDigit, firstDigit, false, E, r.right - 1, r.top + 8 * E - 1, -1, -1, colour); break;
+        default: StretchCellText(dc, m_shownFirstDigit, firstDigit, true, E, r.right - 8 * E, r.bottom - 6 * E, 1, 1, colour); break;
         }
     }
     dc.Restore();

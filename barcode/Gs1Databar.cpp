@@ -210,6 +210,7 @@ void CGs1Databar::RenderSymbol()
     UpdateExtent();
     const int w = static_cast<int>(width), h = static_cast<int>(height);
     const bool vertical = IsVertical(m_nOrientation);
+    m_shownSymbol.Drop();
     // every pixel is written below: an image of the same size is reused
     if (m_image.IsEmpty() || m_image.GetWidth() != (vertical ? h : w) || m_image.GetHeight() != (vertical ? w : h) ||
         m_image.m_nBytesPerPixel != 4)

@@ -104,7 +104,7 @@ int CGs1Databar::Draw(velk::Canvas& dc, int zoomPercent)
     const velk::ColorRef colour = m_bNotPrintable ? velk::MakeRgb(192, 192, 192) : velk::MakeRgb(0, 0, 0);
     const velk::Rect& r = m_rect;
     if (!m_image.IsEmpty())
-        DrawSymbolImage(dc, m_image, m_zoomImage, r.left, r.top, zoomPercent);
+        m_shownSymbol.Draw(dc, m_image, m_zoomImage, r.left, r.top, zoomPercent);
     if (m_bReadable != 1 || m_strReadable.empty())
         return -1;
     const std::string& text = m_strReadable;
@@ -114,6 +114,31 @@ int CGs1Databar::Draw(velk::Canvas& dc, int zoomPercent)
         return -1;
     const int o = m_nOrientation & 3;
     const bool quarter = IsVertical(o);
+    const int e = m_nExpB;
+    const int along = T * e;
+    const int across = 8 * e;
+    const velk::Rect source = quarter ? velk::Rect(0, 0, 8, T) : velk::Rect(0, 0, T, 8);
+    const int cx = r.left + (r.right - r.left - along) / 2;   // centred along the symbol
+    const int cy = r.top + (r.bottom - r.top - along) / 2;
+    int destX, destY, destWidth, destHeight;
+    switch (o) {
+    case 0: destX = cx, destY = r.bottom + across, destWidth = along, destHeight = across; break;
+    case 2: destX = cx + along - 1, destY = r.top - across - 1, destWidth = -along, destHeight = -across; break;
+    case 1:
+        // Turned a quarter clockwise: the layer (read from the bottom up)
+        // turned by 180 degrees, left of the symbol.
+        destX = r.left - across - 1, destY = cy + along - 1, destWidth = -across, destHeight = -along;
+        break;
+    default:
+        // Turned a quarter anticlockwise: the layer as drawn, right of it.
+        destX = r.right + across, destY = cy, destWidth = across, destHeight = along;
+        break;
+    }
+    // the line drawn last, drawn again while it stays the same
+    std::string key = text.substr(0, static_cast<size_t>(n));
+    key += '\n' + std::to_string(o) + ',' + std::to_string(T) + ',' + std::to_string(e);
+    if (DrawKeptReadable(dc, key, destX, destY, destWidth, destHeight, colour))
+        return -1;
     std::unique_ptr<velk::Canvas> layer = quarter ? dc.CreateMonoLayer(8, T) : dc.CreateMonoLayer(T, 8);
     if (!layer)
         return -1;
@@ -131,30 +156,6 @@ int CGs1Databar::Draw(velk::Canvas& dc, int zoomPercent)
     } else {
         layer->TextOut(0, 0, text.substr(0, static_cast<size_t>(n)));
     }
-    const int e = m_nExpB;
-    const int along = T * e;
-    const int across = 8 * e;
-    const velk::Rect source = quarter ? velk::Rect(0, 0, 8, T) : velk::Rect(0, 0, T, 8);
-    dc.Save();
-    dc.SetTextColor(colour);
-    dc.SetBkColor(velk::MakeRgb(255, 255, 255));
-    const int cx = r.left + (r.right - r.left - along) / 2;   // centred along the symbol
-    const int cy = r.top + (r.bottom - r.top - along) / 2;
-    switch (o) {
-    case 0: dc.StretchMonoLayer(*layer, source, cx, r.bottom + across, along, across, velk::LAYER_COPY); break;
-    case 2:
-        dc.StretchMonoLayer(*layer, source, cx + along - 1, r.top - across - 1, -along, -across, velk::LAYER_COPY);
-        break;
-    case 1:
-        // Turned a quarter clockwise: the layer (read from the bottom up)
-        // turned by 180 degrees, left of the symbol.
-        dc.StretchMonoLayer(*layer, source, r.left - across - 1, cy + along - 1, -across, -along, velk::LAYER_COPY);
-        break;
-    default:
-        // Turned a quarter anticlockwise: the layer as drawn, right of it.
-        dc.StretchMonoLayer(*layer, source, r.right + across, cy, across, along, velk::LAYER_COPY);
-        break;
-    }
-    dc.Restore();
+    DrawAndKeepReadable(dc, *layer, source, destX, destY, destWidth, destHeight, colour, std::move(key));
     return -1;
 }

@@ -1,6 +1,5 @@
 #include "barcode/SymbolRaster.h"
 
-#include "platform/Canvas.h"
 
 #include <algorithm>
 #include <cstring>
@@ -83,28 +82,4 @@ void RenderRuns(velk::CRasterImage& image, int width, int height, const std::vec
         pos += w;
     }
     copyRows(static_cast<int>(pos), height, white.data());
-}
-
-void DrawSymbolImage(velk::Canvas& dc, const velk::CRasterImage& image, velk::CRasterImage& zoomImage, int x,
-                     int y, int zoomPercent)
-{
-    if (zoomPercent == 100 || zoomPercent <= 0) {
-        image.Draw(dc, x, y);
-        return;
-    }
-    if (zoomImage.CopyFrom(image) == 0)
-        return;
-    const int percent = 10000 / zoomPercent;
-    if (percent < 1)
-        return;
-    zoomImage.Resample(percent, percent);
-    if (zoomImage.IsEmpty() || zoomImage.m_nBytesPerPixel != 4)
-        return;
-    velk::ImageView view;
-    view.width = zoomImage.GetWidth();
-    view.height = zoomImage.GetHeight();
-    view.pixels = reinterpret_cast<const uint32_t*>(zoomImage.m_pBits);
-    view.stride = zoomImage.m_nStride / 4;
-    view.bottomUp = true;
-    dc.DrawImageUnscaled(x, y, view);
 }

@@ -1,15 +1,10 @@
-// Painting bar and space runs into a barcode object's raster image, and
-// drawing that image at the view's zoom. Shared by the linear barcode and
-// the UCC/EAN-128 object.
+// Painting bar and space runs into a barcode object's raster image. Shared
+// by the linear barcode and the UCC/EAN-128 object.
 #pragma once
 
 #include "raster/RasterImage.h"
 
 #include <vector>
-
-namespace velk {
-class Canvas;
-}
 
 constexpr velk::RasterPixel kSymbolBlack = velk::MakeRasterPixel(0, 0, 0);
 constexpr velk::RasterPixel kSymbolGrey = velk::MakeRasterPixel(192, 192, 192);
@@ -25,9 +20,3 @@ constexpr velk::RasterPixel kSymbolWhite = velk::MakeRasterPixel(255, 255, 255);
 // 0..width - band - 1. A picture of more than 2^24 pixels is left empty.
 void RenderRuns(velk::CRasterImage& image, int width, int height, const std::vector<unsigned char>& runs,
                 size_t count, int exp, int orientation, int band, velk::RasterPixel bar);
-
-// Draws the image with its top-left corner at (x, y): the image itself at
-// zoom 100, otherwise zoomImage, a copy resampled to 10000 / zoom percent,
-// one of its pixels on one device pixel at the corner (x, y) maps to.
-void DrawSymbolImage(velk::Canvas& dc, const velk::CRasterImage& image, velk::CRasterImage& zoomImage, int x,
-                     int y, int zoomPercent);

@@ -13,6 +13,8 @@
 // (velk::ArchiveException, "Unexpected file format.").
 #pragma once
 
+#include "barcode/KeptSymbolPicture.h"
+#include "platform/KeptLayerPicture.h"
 #include "barcode/BarcodeCounterSettings.h"
 #include "barcode/Gs1AiRules.h"
 #include "label/LinkedPlaces.h"
@@ -144,6 +146,10 @@ public:
     velk::CRasterImage m_image;
     int m_nElementCount = 0;
     velk::CRasterImage m_zoomImage;
+    // What the view drew last of the symbol and of the readable line, drawn
+    // again while they stay the same.
+    KeptSymbolPicture m_shownSymbol;
+    velk::KeptLayerPicture m_shownReadable;
     int m_nTextStep = 0;
     int m_nExp = 2;
     int m_nOrientation = 0;
@@ -175,6 +181,14 @@ protected:
     void LoadElements(velk::Archive& archive, bool full);
     // Refuses elements outside the AI list and arrays of other lengths.
     void CheckElements() const;
+    // The readable line's layer stretched onto the destination in the
+    // colour, black on white, kept in m_shownReadable for key; and the kept
+    // line drawn again (false when it must be drawn anew). The canvas's
+    // state stays as it was.
+    void DrawAndKeepReadable(velk::Canvas& dc, velk::Canvas& layer, const velk::Rect& source, int destX, int destY,
+                             int destWidth, int destHeight, velk::ColorRef colour, std::string key);
+    bool DrawKeptReadable(velk::Canvas& dc, const std::string& key, int destX, int destY, int destWidth,
+                          int destHeight, velk::ColorRef colour);
 
 private:
     void SetIndexDefaults(int index);

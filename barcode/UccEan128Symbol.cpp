@@ -49,6 +49,7 @@ void CUccEan128::RenderSymbol(int count)
 {
     m_nTextStep = TextStep();
     const int band = m_bReadable == 1 ? 19 * m_nTextStep : 0;
+    m_shownSymbol.Drop();
     RenderRuns(m_image, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top, m_runs,
                static_cast<size_t>(std::max(count, 0)), m_nExp, m_nOrientation & 3, band,
                m_bNotPrintable ? kSymbolGrey : kSymbolBlack);
@@ -65,7 +66,7 @@ int CUccEan128::Draw(velk::Canvas& dc, int zoomPercent)
     const velk::ColorRef colour = m_bNotPrintable ? velk::MakeRgb(192, 192, 192) : velk::MakeRgb(0, 0, 0);
     m_nTextStep = TextStep();
     const velk::Rect& r = m_rect;
-    DrawSymbolImage(dc, m_image, m_zoomImage, r.left, r.top, zoomPercent);
+    m_shownSymbol.Draw(dc, m_image, m_zoomImage, r.left, r.top, zoomPercent);
     const int step = m_nTextStep;
     const std::string& text = m_strReadable;
     if (step <= 0 || text.empty())
@@ -76,6 +77,21 @@ int CUccEan128::Draw(velk::Canvas& dc, int zoomPercent)
     const int n = static_cast<int>(std::min<size_t>(text.size(), 1 << 16));
     const int T = CalcPrinterTextWidth(*this, 7, n, text.c_str());
     if (T <= 0)
+        return -1;
+    const velk::Rect source = quarter ? velk::Rect(0, 0, 19, T) : velk::Rect(0, 0, T, 19);
+    const int along = T * step;
+    const int across = 19 * step;
+    int destX, destY, destWidth, destHeight;
+    switch (o) {
+    case 0: destX = r.left, destY = r.bottom - across, destWidth = along, destHeight = across; break;
+    case 1: destX = r.left + across - 1, destY = r.top + along - 1, destWidth = -across, destHeight = -along; break;
+    case 2: destX = r.right - 1, destY = r.top + across - 1, destWidth = -along, destHeight = -across; break;
+    default: destX = r.right - across, destY = r.bottom - along, destWidth = across, destHeight = along; break;
+    }
+    // the line drawn last, drawn again while it stays the same
+    std::string key = text.substr(0, static_cast<size_t>(n));
+    key += '\n' + std::to_string(o) + ',' + std::to_string(T);
+    if (DrawKeptReadable(dc, key, destX, destY, destWidth, destHeight, colour))
         return -1;
     std::unique_ptr<velk::Canvas> layer = quarter ? dc.CreateMonoLayer(19, T) : dc.CreateMonoLayer(T, 19);
     if (!layer)
@@ -97,18 +113,30 @@ int CUccEan128::Draw(velk::Canvas& dc, int zoomPercent)
     } else {
         layer->TextOut(0, 0, text.substr(0, static_cast<size_t>(n)));
     }
+    DrawAndKeepReadable(dc, *layer, source, destX, destY, destWidth, destHeight, colour, std::move(key));
+    return -1;
+}
+
+void CUccEan128::DrawAndKeepReadable(velk::Canvas& dc, velk::Canvas& layer, const velk::Rect& source, int destX,
+                                     int destY, int destWidth, int destHeight, velk::ColorRef colour, std::string key)
+{
     dc.Save();
     dc.SetTextColor(colour);
     dc.SetBkColor(velk::MakeRgb(255, 255, 255));
-    const velk::Rect source = quarter ? velk::Rect(0, 0, 19, T) : velk::Rect(0, 0, T, 19);
-    const int along = T * step;
-    const int across = 19 * step;
-    switch (o) {
-    case 0: dc.StretchMonoLayer(*layer, source, r.left, r.bottom - across, along, across, velk::LAYER_COPY); break;
-    case 1: dc.StretchMonoLayer(*layer, source, r.left + across - 1, r.top + along - 1, -across, -along, velk::LAYER_COPY); break;
-    case 2: dc.StretchMonoLayer(*layer, source, r.right - 1, r.top + across - 1, -along, -across, velk::LAYER_COPY); break;
-    default: dc.StretchMonoLayer(*layer, source, r.right - across, r.bottom - along, across, along, velk::LAYER_COPY); break;
-    }
+    m_shownReadable.DrawAndKeep(dc, layer, source, destX, destY, destWidth, destHeight, velk::LAYER_COPY,
+                                std::move(key));
     dc.Restore();
-    return -1;
+}
+
+bool CUccEan128::DrawKeptReadable(velk::Canvas& dc, const std::string& key, int destX, int destY, int destWidth,
+                                  int destHeight, velk::ColorRef colour)
+{
+    if (!m_shownReadable.Holds(key))
+        return false;
+    dc.Save();
+    dc.SetTextColor(colour);
+    dc.SetBkColor(velk::MakeRgb(255, 255, 255));
+    const bool drawn = m_shownReadable.DrawKept(dc, key, destX, destY, destWidth, destHeight);
+    dc.Restore();
+    return drawn;
 }

@@ -23,6 +23,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Geometry.h"
+#include "platform/KeptLayerPicture.h"
 
 #include <cstdint>
 #include <string>
@@ -308,4 +309,7 @@ public:
     int m_bNotPrintable = 0;      // outside the printable area: drawn grey, writes nothing
     int m_nIndex = 0;             // position in the document's list, 1..n
     int m_bGraphicStored = 0;     // in store mode the raster graphic has been sent
+    // The last printer-font preview drawn (DrawPrinterText), drawn again
+    // while what it shows stays the same.
+    velk::KeptLayerPicture m_shownPrinterText;
 };

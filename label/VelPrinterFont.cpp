@@ -9,6 +9,13 @@
 
 namespace {
 int ActiveModel() { return theApp.m_printer.Model; }
+
+void AppendKey(std::string& key, int value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); }
+void AppendKey(std::string& key, const std::string& text)
+{
+    AppendKey(key, static_cast<int>(text.size()));
+    key += text;
+}
 } // namespace
 
 void CVel::CalcPrinterTextExtent(int font, int orientation, int xMag, int yMag, int length, const char* text)
@@ -43,7 +50,10 @@ bool CVel::IsOemPreviewFont(int font) { return IsOemPreviewPrinterFont(ActiveMod
 // the object's rectangle (mirrored on both axes for a half turn). The
 // characters of a resident font are placed one by one at their printer
 // positions (their table width, or the cell), so that the preview matches
-// the print whatever the screen face's own advances are. A resident font
+// the print whatever the screen face's own advances are, and each keeps its
+// ink inside its cell (the screen faces draw some glyphs wider or taller
+// than the printer's cell, which would run into the next character and out
+// of the frame). A resident font
 // whose screen face is missing is drawn in a scalable free face stretched
 // into each character's cell instead.
 void CVel::DrawPrinterText(velk::Canvas& dc, int font, int orientation, bool inverse, int left, int top, int right,
@@ -83,13 +93,39 @@ void CVel::DrawPrinterText(velk::Canvas& dc, int font, int orientation, bool inv
         spec.charSet = velk::SYMBOL_CHARSET;
     }
 
+    // 7. How the copy is coloured and turned.
+    int mode = velk::LAYER_COPY;
+    if (inverse)
+        mode = (font == 9 || font == 10) && m_bNotPrintable ? velk::LAYER_AND_BRUSH : velk::LAYER_INVERT;
+    const bool halfTurned = orientation == 1 || orientation == 2;
+    const int destX = halfTurned ? right - 1 : left;
+    const int destY = halfTurned ? bottom - 1 : top;
+    const int destWidth = halfTurned ? -width : width;
+    const int destHeight = halfTurned ? -height : height;
+
+    // The preview drawn last is drawn again while all it was made from
+    // stays the same (the colours are the canvas's to check).
+    const bool resident = IsResidentFont(font);
+    const bool present = resident && dc.HasFontFace(spec.face);
+    std::string key;
+    for (int v : {font, orientation, inverse ? 1 : 0, width, height, xMag, yMag, ActiveModel(), spec.weight,
+                  spec.italic ? 1 : 0, spec.underline ? 1 : 0, spec.charSet, present ? 1 : 0})
+        AppendKey(key, v);
+    AppendKey(key, spec.face);
+    AppendKey(key, s);
+    if (const AddonFontEntry* entry = AddonFontOf(theApp.m_addonFonts, font)) {
+        AppendKey(key, entry->cellWidth);
+        AppendKey(key, entry->cellHeight);
+    }
+    if (m_shownPrinterText.DrawKept(dc, key, destX, destY, destWidth, destHeight))
+        return;
+
     // The unmagnified text: what the source rectangle covers.
     const int plainWidth = quarter ? width / yMag : width / xMag;
     const int plainHeight = quarter ? height / xMag : height / yMag;
     const int along = height / xMag;   // the text's length in a quarter turn
 
     // 5. The layer.
-    const bool resident = IsResidentFont(font);
     std::unique_ptr<velk::Canvas> layer =
         dc.CreateMonoLayer(resident ? plainWidth : 2 * plainWidth, resident ? plainHeight : 2 * plainHeight);
     if (!layer)
@@ -103,7 +139,6 @@ void CVel::DrawPrinterText(velk::Canvas& dc, int font, int orientation, bool inv
         auto advance = [&](unsigned char c) {
             return table.resident ? ResidentCharWidth(table.resident, c, cellWidth) : cellWidth;
         };
-        const bool present = dc.HasFontFace(spec.face);
         // The quarter-turned faces hold their glyphs already turned, as
         // bitmap faces that the escapement does not turn.
         const bool preTurned = present && quarter && spec.face.size() > 2 &&
@@ -125,9 +160,17 @@ void CVel::DrawPrinterText(velk::Canvas& dc, int font, int orientation, bool inv
         if (!fitEach)
             layer->SetFont(spec);
         const int nominal = NominalPreviewCellWidth(theApp.m_printer.Model, theApp.m_addonFonts, font);
+        // A proportional width holds the 2 dots that part a character from
+        // the next; the last character's are not in the frame.
+        const int gap = table.resident ? 2 : 0;
         int position = quarter ? along : 0;
         for (unsigned char c : s) {
             const int w = advance(c);
+            // The character's cell: what it may ink. A quarter turn runs up
+            // the layer, from its bottom.
+            const int glyph = std::max(w - gap, 1);
+            const velk::Rect cell = quarter ? velk::Rect(0, position - w + gap, plainWidth, position - w + gap + glyph)
+                                            : velk::Rect(position, 0, position + glyph, plainHeight);
             std::string one(1, static_cast<char>(c));
             if (backToWindows)
                 one = PrinterCodingToWindows(one);
@@ -145,11 +188,11 @@ void CVel::DrawPrinterText(velk::Canvas& dc, int font, int orientation, bool inv
                 }
             }
             if (!quarter)
-                layer->TextOut(position, 0, one);
+                layer->TextOutInBox(position, 0, cell, false, one);
             else if (preTurned)
-                layer->TextOut(0, position - nominal, one);
+                layer->TextOutInBox(0, position - nominal, cell, true, one);
             else
-                layer->TextOut(0, position, one);
+                layer->TextOutInBox(0, position, cell, true, one);
             position += quarter ? -w : w;
         }
     } else {
@@ -162,15 +205,9 @@ void CVel::DrawPrinterText(velk::Canvas& dc, int font, int orientation, bool inv
 
     // 7. The copy: orientations 0 and 3 as drawn, 1 and 2 turned by half a
     // turn.
-    int mode = velk::LAYER_COPY;
-    if (inverse) {
+    if (inverse)
         dc.SetTextColor(colour);
-        mode = (font == 9 || font == 10) && m_bNotPrintable ? velk::LAYER_AND_BRUSH : velk::LAYER_INVERT;
-    }
-    if (orientation == 1 || orientation == 2)
-        dc.StretchMonoLayer(*layer, source, right - 1, bottom - 1, -width, -height, mode);
-    else
-        dc.StretchMonoLayer(*layer, source, left, top, width, height, mode);
+    m_shownPrinterText.DrawAndKeep(dc, *layer, source, destX, destY, destWidth, destHeight, mode, std::move(key));
 }
 
 void CVel::DrawIndexTag(velk::Canvas& dc, const velk::Rect& rect)

@@ -114,6 +114,13 @@ struct ImageView {
     bool bottomUp = false;   // the first stored row is the bottom row of the picture
 };
 
+// The finished copy of a monochrome layer (see Canvas::MakeLayerPicture),
+// kept by the object that drew it to be drawn again without the layer.
+class LayerPicture {
+public:
+    virtual ~LayerPicture() = default;
+};
+
 class Canvas {
 public:
     virtual ~Canvas() = default;
@@ -169,6 +176,18 @@ public:
     virtual void TextOut(int x, int y, const std::string& text) = 0;
     // Width and height of the text's cell in the current font, unrotated.
     virtual Size GetTextExtent(const std::string& text) = 0;
+    // Draws the text as TextOut does, its ink kept inside box (the cell that
+    // the text owns). Along the line of text (x, or y when alongY) ink that
+    // is no longer than the box is moved into it and longer ink is squeezed
+    // to the box's length; across the line the box and the ink together are
+    // squeezed into the box, so that the base line moves as little as it
+    // can. Ink that lies inside the box is drawn as TextOut draws it. This
+    // fallback, for canvases without pixels, is TextOut.
+    virtual void TextOutInBox(int x, int y, const Rect& box, bool alongY, const std::string& text)
+    {
+        (void)box, (void)alongY;
+        TextOut(x, y, text);
+    }
 
     // Stretches the source rectangle of the image (picture coordinates, rows
     // counted from the top) onto the destination rectangle.
@@ -208,6 +227,27 @@ public:
                                   int destHeight, int mode)
     {
         (void)layer, (void)source, (void)destX, (void)destY, (void)destWidth, (void)destHeight, (void)mode;
+    }
+    // StretchMonoLayer in two steps, so that the copy can be drawn again:
+    // the source rectangle of the layer coloured as StretchMonoLayer colours
+    // it now (mode and the current colours) and mirrored on the axes asked
+    // (those of the negative extents); nullptr when this canvas keeps no
+    // pictures (StretchMonoLayer then draws the layer). Drawing on the layer
+    // ends here.
+    virtual std::shared_ptr<const LayerPicture> MakeLayerPicture(Canvas& layer, const Rect& source, bool mirrorX,
+                                                                 bool mirrorY, int mode)
+    {
+        (void)layer, (void)source, (void)mirrorX, (void)mirrorY, (void)mode;
+        return nullptr;
+    }
+    // Draws a picture of MakeLayerPicture as StretchMonoLayer would draw its
+    // layer on the destination. False, drawing nothing, when the picture
+    // does not fit: made by another kind of canvas, with other colours than
+    // this canvas has now, or mirrored otherwise than the extents' signs.
+    virtual bool DrawLayerPicture(const LayerPicture& picture, int destX, int destY, int destWidth, int destHeight)
+    {
+        (void)picture, (void)destX, (void)destY, (void)destWidth, (void)destHeight;
+        return false;
     }
     // Whether a font of the face can be drawn as it is (false: the canvas
     // would substitute another face).

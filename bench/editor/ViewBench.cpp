@@ -1,9 +1,10 @@
 // The label view painting a label of 1,000 objects (printer-font texts,
-// boxes, barcodes) at the 100 % and 25 % steps (the objects draw at 100 and
-// 400), against QPainter drawing the same rectangles and texts straight
-// into an image of the same size. The view should stay within twice the
-// time. BM_DragFeedbackArea counts (does not time) the pixels a drag's
-// outline repaints per step against the view's whole area.
+// boxes, barcodes) at every fixed zoom step, 25 % to 200 % (the argument is
+// the percent the objects draw at, 400 to 50), against QPainter drawing the
+// same rectangles and texts straight into an image of the same size. The
+// view should stay within twice the time at every step. BM_DragFeedbackArea
+// counts (does not time) the pixels a drag's outline repaints per step
+// against the view's whole area.
 #include "barcode/BarCode.h"
 #include "bench/TempFolder.h"
 #include "editor/ui/VelkView.h"
@@ -81,7 +82,19 @@ Label& TheLabel()
     return *label;
 }
 
-unsigned StepOf(int percent) { return percent == 400 ? ID_ZOOM_25 : ID_ZOOM_100; }
+// The zoom step whose objects draw at the percent (400 for 25 % ... 50 for
+// 200 %).
+unsigned StepOf(int percent)
+{
+    switch (percent) {
+    case 400: return ID_ZOOM_25;
+    case 200: return ID_ZOOM_50;
+    case 150: return ID_ZOOM_75;
+    case 80: return ID_ZOOM_150;
+    case 50: return ID_ZOOM_200;
+    default: return ID_ZOOM_100;
+    }
+}
 
 void BM_LabelViewPaint(benchmark::State& state)
 {
@@ -275,8 +288,8 @@ void BM_GroupMoveStep(benchmark::State& state)
         directSeconds > 0 && steps ? (stepSeconds / steps) / (directSeconds / directs) : 0.0;
 }
 
-BENCHMARK(BM_LabelViewPaint)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DirectQPainter)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LabelViewPaint)->Arg(400)->Arg(200)->Arg(150)->Arg(100)->Arg(80)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectQPainter)->Arg(400)->Arg(200)->Arg(150)->Arg(100)->Arg(80)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ObjectsOfOneKind)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragFeedbackArea)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GroupMoveStep)->Iterations(3)->Unit(benchmark::kMillisecond);

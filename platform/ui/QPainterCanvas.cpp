@@ -6,15 +6,18 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPolygon>
 #include <QTransform>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 namespace velk {
 namespace {
@@ -64,6 +67,115 @@ private:
     int m_width;
     int m_height;
 };
+
+// Which source positions (a half-open span) make destination position d of
+// a box's axis, for d = 0 .. length - 1.
+struct AxisMap {
+    std::vector<int> from, to;
+};
+
+// The span [low, high), no shorter than length, shared out over the length:
+// every source position goes to exactly one destination position, so a
+// stroke one pixel thin is never lost.
+AxisMap SqueezeAxis(int low, int high, int length)
+{
+    AxisMap m;
+    m.from.resize(length);
+    m.to.resize(length);
+    const long long span = static_cast<long long>(high) - low;
+    for (int d = 0; d < length; ++d) {
+        m.from[d] = static_cast<int>(low + d * span / length);
+        m.to[d] = static_cast<int>(low + (d + 1) * span / length);
+    }
+    return m;
+}
+
+// Along the line: ink no longer than the box moves into it, longer ink is
+// squeezed to it.
+AxisMap AlongAxis(int inkLow, int inkHigh, int length)
+{
+    if (inkHigh - inkLow > length)
+        return SqueezeAxis(inkLow, inkHigh, length);
+    const int shift = inkLow < 0 ? -inkLow : inkHigh > length ? length - inkHigh : 0;
+    AxisMap m;
+    m.from.resize(length);
+    m.to.resize(length);
+    for (int d = 0; d < length; ++d) {
+        m.from[d] = d - shift;
+        m.to[d] = d - shift + 1;
+    }
+    return m;
+}
+
+// Across the line: the box and the ink together are squeezed into the box.
+AxisMap AcrossAxis(int inkLow, int inkHigh, int length)
+{
+    return SqueezeAxis(std::min(0, inkLow), std::max(length, inkHigh), length);
+}
+
+// The ink of a text drawn in the font at (dx, dy) of a box of width x
+// height, along the escapement, fitted into the box (TextOutInBox): opaque
+// black on transparent, the box's size. A null picture when the ink lies
+// inside the box as it is drawn.
+QImage FitInkIntoBox(const QFont& font, int escapement, const QString& text, int dx, int dy, int width, int height,
+                     bool alongY)
+{
+    const QFontMetrics fm(font);
+    QTransform place;
+    place.translate(dx, dy);
+    if (escapement != 0)
+        place.rotate(-escapement / 10.0);
+    const int pad = fm.height() + 2;
+    const QRect area = place.mapRect(QRect(0, 0, fm.horizontalAdvance(text), fm.height()))
+                           .united(QRect(0, 0, width, height))
+                           .adjusted(-pad, -pad, pad, pad);
+    QImage scratch(area.size(), QImage::Format_RGB32);
+    scratch.fill(Qt::white);
+    {
+        QPainter p(&scratch);
+        p.translate(-area.left(), -area.top());
+        p.setTransform(place, true);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(0, fm.ascent(), text);
+    }
+    auto inkAt = [&](int x, int y) {   // box coordinates
+        const int sx = x - area.left(), sy = y - area.top();
+        if (sx < 0 || sy < 0 || sx >= scratch.width() || sy >= scratch.height())
+            return false;
+        return (reinterpret_cast<const QRgb*>(scratch.constScanLine(sy))[sx] & 0xFFFFFFu) != 0xFFFFFFu;
+    };
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    for (int sy = 0; sy < scratch.height(); ++sy) {
+        const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(sy));
+        for (int sx = 0; sx < scratch.width(); ++sx) {
+            if ((row[sx] & 0xFFFFFFu) == 0xFFFFFFu)
+                continue;
+            left = std::min(left, sx + area.left());
+            right = std::max(right, sx + area.left() + 1);
+            top = std::min(top, sy + area.top());
+            bottom = std::max(bottom, sy + area.top() + 1);
+        }
+    }
+    if (right == INT_MIN || (left >= 0 && top >= 0 && right <= width && bottom <= height))
+        return QImage();
+    const AxisMap xs = alongY ? AcrossAxis(left, right, width) : AlongAxis(left, right, width);
+    const AxisMap ys = alongY ? AlongAxis(top, bottom, height) : AcrossAxis(top, bottom, height);
+    QImage ink(width, height, QImage::Format_ARGB32_Premultiplied);
+    ink.fill(Qt::transparent);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(ink.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            bool any = false;
+            for (int sy = ys.from[y]; sy < ys.to[y] && !any; ++sy)
+                for (int sx = xs.from[x]; sx < xs.to[x] && !any; ++sx)
+                    any = inkAt(sx, sy);
+            if (any)
+                row[x] = 0xFF000000u;
+        }
+    }
+    return ink;
+}
 
 } // namespace
 
@@ -336,6 +448,45 @@ void QPainterCanvas::TextOut(int x, int y, const std::string& text)
     m_painter.restore();
 }
 
+void QPainterCanvas::TextOutInBox(int x, int y, const Rect& box, bool alongY, const std::string& text)
+{
+    const Rect b = box.Normalized();
+    if (b.Width() <= 0 || b.Height() <= 0)
+        return;
+    const QString s = DecodeText(text);
+    // Finding the ink takes a picture of its own: the fitted ink is kept by
+    // font, text and place in the box (a text's cells repeat from paint to
+    // paint and from text to text).
+    static QHash<QString, QImage> fitted;
+    QString key = m_font.toString();
+    key += QChar(0x1F);
+    key += QString::number(m_fontSpec.escapement) + QChar(',') + QString::number(x - b.left) + QChar(',') +
+           QString::number(y - b.top) + QChar(',') + QString::number(b.Width()) + QChar(',') +
+           QString::number(b.Height()) + (alongY ? QStringLiteral(",y") : QStringLiteral(",x"));
+    key += QChar(0x1F);
+    key += s;
+    auto it = fitted.find(key);
+    if (it == fitted.end()) {
+        if (fitted.size() >= 8192)
+            fitted.clear();
+        it = fitted.insert(key, FitInkIntoBox(m_font, m_fontSpec.escapement, s, x - b.left, y - b.top, b.Width(),
+                                              b.Height(), alongY));
+    }
+    if (it->isNull()) {
+        TextOut(x, y, text);
+        return;
+    }
+    if (!m_bkTransparent)
+        m_painter.fillRect(QRect(b.left, b.top, b.Width(), b.Height()), ToQColor(m_bkColor));
+    QImage ink = *it;
+    if ((m_textColor & 0xFFFFFF) != 0) {
+        QPainter tint(&ink);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(ink.rect(), ToQColor(m_textColor));
+    }
+    m_painter.drawImage(QPoint(b.left, b.top), ink);
+}
+
 Size QPainterCanvas::GetTextExtent(const std::string& text)
 {
     QFontMetrics fm(m_font);
@@ -406,15 +557,59 @@ std::unique_ptr<Canvas> QPainterCanvas::CreateMonoLayer(int width, int height)
 void QPainterCanvas::StretchMonoLayer(Canvas& layer, const Rect& source, int destX, int destY, int destWidth,
                                       int destHeight, int mode)
 {
+    if (destWidth == 0 || destHeight == 0)
+        return;
+    if (const auto picture = MakeLayerPicture(layer, source, destWidth < 0, destHeight < 0, mode))
+        DrawLayerPicture(*picture, destX, destY, destWidth, destHeight);
+}
+
+namespace {
+
+// A layer's coloured copy, with what it was made with.
+struct QPainterLayerPicture : LayerPicture {
+    QImage copy;
+    QRgb text = 0, back = 0, brush = 0;
+    bool mirrorX = false, mirrorY = false;
+    int mode = LAYER_COPY;
+    // The copy blown up by whole factors, as the painter's stretch shows it
+    // (each pixel a block of factorX x factorY), made at the first draw at
+    // those factors.
+    mutable QImage blownUp;
+    mutable int factorX = 0, factorY = 0;
+};
+
+// The picture with each pixel made a block of fx x fy pixels.
+QImage BlowUp(const QImage& picture, int fx, int fy)
+{
+    QImage out(picture.width() * fx, picture.height() * fy, QImage::Format_RGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y / fy));
+        auto* to = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            to[x] = from[x / fx];
+    }
+    return out;
+}
+
+} // namespace
+
+std::shared_ptr<const LayerPicture> QPainterCanvas::MakeLayerPicture(Canvas& layer, const Rect& source, bool mirrorX,
+                                                                     bool mirrorY, int mode)
+{
     auto* mono = dynamic_cast<QPainterMonoLayer*>(&layer);
     const int sw = source.Width();
     const int sh = source.Height();
-    if (!mono || sw <= 0 || sh <= 0 || destWidth == 0 || destHeight == 0)
-        return;
+    if (!mono || sw <= 0 || sh <= 0)
+        return nullptr;
     const QImage& picture = mono->Finish();
-    const QRgb text = ToQColor(m_textColor).rgb();
-    const QRgb back = ToQColor(m_bkColor).rgb();
-    const QRgb brush = m_brush.style() == Qt::NoBrush ? qRgb(255, 255, 255) : m_brush.color().rgb();
+    auto made = std::make_shared<QPainterLayerPicture>();
+    made->text = ToQColor(m_textColor).rgb();
+    made->back = ToQColor(m_bkColor).rgb();
+    made->brush = m_brush.style() == Qt::NoBrush ? qRgb(255, 255, 255) : m_brush.color().rgb();
+    made->mirrorX = mirrorX;
+    made->mirrorY = mirrorY;
+    made->mode = mode;
+    const QRgb text = made->text, back = made->back, brush = made->brush;
     QImage copy(sw, sh, QImage::Format_RGB32);
     for (int y = 0; y < sh; ++y) {
         auto* row = reinterpret_cast<QRgb*>(copy.scanLine(y));
@@ -432,15 +627,57 @@ void QPainterCanvas::StretchMonoLayer(Canvas& layer, const Rect& source, int des
             row[x] = c;
         }
     }
-    if (destWidth < 0 || destHeight < 0)
-        copy = copy.mirrored(destWidth < 0, destHeight < 0);
+    if (mirrorX || mirrorY)
+        copy = copy.mirrored(mirrorX, mirrorY);
+    made->copy = std::move(copy);
+    return made;
+}
+
+bool QPainterCanvas::DrawLayerPicture(const LayerPicture& picture, int destX, int destY, int destWidth,
+                                      int destHeight)
+{
+    const auto* made = dynamic_cast<const QPainterLayerPicture*>(&picture);
+    if (!made || made->mirrorX != (destWidth < 0) || made->mirrorY != (destHeight < 0))
+        return false;
+    const QRgb brush = m_brush.style() == Qt::NoBrush ? qRgb(255, 255, 255) : m_brush.color().rgb();
+    if (made->text != ToQColor(m_textColor).rgb() || made->back != ToQColor(m_bkColor).rgb() ||
+        (made->mode == LAYER_AND_BRUSH && made->brush != brush))
+        return false;
+    if (destWidth == 0 || destHeight == 0)
+        return true;
     const int left = destWidth < 0 ? destX + destWidth + 1 : destX;
     const int top = destHeight < 0 ? destY + destHeight + 1 : destY;
     m_painter.save();
     m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    m_painter.drawImage(QRect(left, top, std::abs(destWidth), std::abs(destHeight)), copy);
+    const QRect dest(left, top, std::abs(destWidth), std::abs(destHeight));
+    // A stretch by whole factors onto whole pixels repeats each pixel: the
+    // blown-up copy is then drawn pixel for pixel.
+    const QTransform t = m_painter.transform();
+    const QRectF onDevice = t.mapRect(QRectF(dest));
+    const int w = made->copy.width(), h = made->copy.height();
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-9; };
+    const bool blocks = t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0 && w > 0 && h > 0 &&
+                        whole(onDevice.left()) && whole(onDevice.top()) && whole(onDevice.width()) &&
+                        whole(onDevice.height()) && std::lround(onDevice.width()) % w == 0 &&
+                        std::lround(onDevice.height()) % h == 0;
+    if (blocks) {
+        const int fx = static_cast<int>(std::lround(onDevice.width()) / w);
+        const int fy = static_cast<int>(std::lround(onDevice.height()) / h);
+        if (made->factorX != fx || made->factorY != fy) {
+            made->blownUp = BlowUp(made->copy, fx, fy);
+            made->factorX = fx;
+            made->factorY = fy;
+        }
+        m_painter.resetTransform();
+        m_painter.drawImage(QPoint(static_cast<int>(std::lround(onDevice.left())),
+                                   static_cast<int>(std::lround(onDevice.top()))),
+                            made->blownUp);
+    } else {
+        m_painter.drawImage(dest, made->copy);
+    }
     m_painter.restore();
+    return true;
 }
 
 bool QPainterCanvas::HasFontFace(const std::string& face)

@@ -42,6 +42,7 @@ public:
     void SetBkTransparent(bool transparent) override;
     void TextOut(int x, int y, const std::string& text) override;
     Size GetTextExtent(const std::string& text) override;
+    void TextOutInBox(int x, int y, const Rect& box, bool alongY, const std::string& text) override;
     void DrawImage(const Rect& dest, const ImageView& image, const Rect& source) override;
     void DrawImageUnscaled(int x, int y, const ImageView& image) override;
     void Save() override;
@@ -52,6 +53,9 @@ public:
     std::unique_ptr<Canvas> CreateMonoLayer(int width, int height) override;
     void StretchMonoLayer(Canvas& layer, const Rect& source, int destX, int destY, int destWidth, int destHeight,
                           int mode) override;
+    std::shared_ptr<const LayerPicture> MakeLayerPicture(Canvas& layer, const Rect& source, bool mirrorX,
+                                                         bool mirrorY, int mode) override;
+    bool DrawLayerPicture(const LayerPicture& picture, int destX, int destY, int destWidth, int destHeight) override;
     bool HasFontFace(const std::string& face) override;
 
     QPainter& Painter() { return m_painter; }

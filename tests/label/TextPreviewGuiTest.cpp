@@ -11,6 +11,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cstdint>
+#include <set>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -197,6 +200,245 @@ TEST_F(PreviewGuiTest, ALabelWithTextsInSeveralFontsAndOrientations)
                 ++stray;
         }
     EXPECT_EQ(stray, 0);
+}
+
+// The zoom steps of the label view in dots per pixel (25 % to 200 %), and
+// where a dot's corner falls in pixels at a step: the view's window extent
+// e = trunc(f x 1000) over 1000, rounded to the nearest pixel.
+constexpr double kZoomSteps[] = {4.0, 2.0, 1.5, 1.0, 0.8, 0.5};
+
+int ExtentOf(double dotsPerPixel) { return dotsPerPixel == 1.0 ? 1000 : static_cast<int>(dotsPerPixel * 1000.0); }
+
+int ToPixel(int dot, int extent)
+{
+    const long long twice = static_cast<long long>(dot) * 2000 + extent;
+    return static_cast<int>(twice >= 0 ? twice / (2LL * extent) : -((-twice + 2LL * extent - 1) / (2LL * extent)));
+}
+
+// The printer's printable codes: 33..255 but DEL (the space has no ink).
+std::vector<std::string> PrintableCharacters()
+{
+    std::vector<std::string> all;
+    for (int c = 33; c <= 255; ++c)
+        if (c != 127)
+            all.emplace_back(1, static_cast<char>(c));
+    return all;
+}
+
+// The frame of a printer-coded text at (left, top), unmagnified.
+Rect FrameOf(int font, int orientation, int left, int top, const std::string& printerText)
+{
+    const velk::Size size = MeasurePrinterText(theApp.m_printer.Model, theApp.m_addonFonts, font,
+                                               static_cast<int>(printerText.size()), printerText);
+    return (orientation & 1) ? Rect(left, top, left + size.cy, top + size.cx)
+                             : Rect(left, top, left + size.cx, top + size.cy);
+}
+
+// A canvas that shows what a preview's layer holds beyond its edges: its
+// layers have a margin all round, and their copies carry the margin's ink
+// (ink only, the rest left as it is) beside the destination at the same
+// scale. Everything else goes to the canvas of the painter.
+class UnclippedLayers : public velk::QPainterCanvas {
+public:
+    UnclippedLayers(QPainter& painter, int margin) : QPainterCanvas(painter), m_margin(margin) {}
+
+    std::unique_ptr<velk::Canvas> CreateMonoLayer(int width, int height) override
+    {
+        return std::make_unique<Layer>(width + 2 * m_margin, height + 2 * m_margin, m_margin);
+    }
+    void StretchMonoLayer(velk::Canvas& layer, const Rect& source, int destX, int destY, int destWidth,
+                          int destHeight, int mode) override
+    {
+        (void)mode;
+        auto& l = static_cast<Layer&>(layer);
+        const QImage& picture = l.Finish();
+        QImage ink(picture.size(), QImage::Format_ARGB32_Premultiplied);
+        ink.fill(Qt::transparent);
+        const int width = picture.width(), height = picture.height();
+        for (int y = 0; y < height; ++y) {
+            const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            auto* to = reinterpret_cast<QRgb*>(ink.scanLine(y));
+            for (int x = 0; x < width; ++x)
+                if (qGray(from[x]) < 128)
+                    to[x] = 0xFF000000u;
+        }
+        // the source with the margin, on the destination with the margin
+        const QRect from(source.left, source.top, source.Width() + 2 * m_margin, source.Height() + 2 * m_margin);
+        ink = ink.copy(from).mirrored(destWidth < 0, destHeight < 0);
+        const double sx = std::abs(destWidth) / static_cast<double>(source.Width());
+        const double sy = std::abs(destHeight) / static_cast<double>(source.Height());
+        const double left = destWidth < 0 ? destX + destWidth + 1 : destX;
+        const double top = destHeight < 0 ? destY + destHeight + 1 : destY;
+        Painter().drawImage(QRectF(left - m_margin * sx, top - m_margin * sy, ink.width() * sx, ink.height() * sy),
+                            ink);
+    }
+
+private:
+    struct Storage {
+        Storage(int width, int height) : image(width, height, QImage::Format_RGB32)
+        {
+            image.fill(Qt::white);
+            painter.begin(&image);
+        }
+        QImage image;
+        QPainter painter;
+    };
+    class Layer : private Storage, public velk::QPainterCanvas {
+    public:
+        Layer(int width, int height, int margin) : Storage(width, height), QPainterCanvas(painter)
+        {
+            painter.translate(margin, margin);
+        }
+        const QImage& Finish()
+        {
+            if (painter.isActive())
+                painter.end();
+            return image;
+        }
+    };
+    int m_margin;
+};
+
+// The resident fonts of a model group that draw alike on another are tried
+// once: same face, cell and width table.
+std::string LookOf(CText& text, int font)
+{
+    const CharWidthTable table = text.IsProportionalFont(font) ? text.GetCharWidthTable(font) : CharWidthTable{};
+    return text.GetPreviewFontName(font, 0) + "/" + std::to_string(text.GetFontCellWidth(font)) + "x" +
+           std::to_string(text.GetFontCellHeight(font)) + "/" + std::to_string(reinterpret_cast<uintptr_t>(table.resident)) +
+           "/" + std::to_string(text.IsOemPreviewFont(font));
+}
+
+// Every printable character of every resident font, on a model of each
+// group (model 5 for the fourth group's other faces), drawn alone at each
+// zoom step, and turned by a quarter at 100 %: its frame is its printer cell
+// (a proportional font's width less the 2 dots that part it from the next
+// character). No ink lies outside the frame, also where the one-bit layer
+// would not cut it off, and the view shows all of it.
+TEST_F(PreviewGuiTest, EveryGlyphStaysInItsPrinterCellAtEveryZoomStep)
+{
+    const std::vector<std::string> characters = PrintableCharacters();
+    struct Pass {
+        double dotsPerPixel;
+        int orientation;
+    };
+    std::vector<Pass> passes;
+    for (double f : kZoomSteps)
+        passes.push_back({f, 0});
+    passes.push_back({1.0, 1});
+    std::set<std::string> tried;
+    for (int model : {1, 2, 19, 12, 5}) {
+        theApp.m_printer.Model = model;
+        for (int font = 0; font <= 10; ++font) {
+            CText text(1);
+            text.m_nFont = font;
+            if (!tried.insert(LookOf(text, font)).second)
+                continue;
+            const int margin = std::max(text.GetFontCellWidth(font), text.GetFontCellHeight(font)) / 2 + 2;
+            int widest = 0;
+            for (const std::string& c : characters)
+                widest = std::max(widest, FrameOf(font, 0, 0, 0, c).Width());
+            const int slot = std::max(widest, text.GetFontCellHeight(font)) + 2 * margin;
+            const int columns = 16;
+            const int rows = (static_cast<int>(characters.size()) + columns - 1) / columns;
+            for (const Pass& pass : passes) {
+                const int extent = ExtentOf(pass.dotsPerPixel);
+                // at a whole scale the view's own drawing is compared with
+                // the unclipped one (at a fractional scale the margin's copy
+                // lands on a rounding of its own)
+                const bool compare = 1000 % extent == 0;
+                const int width = ToPixel(columns * slot, extent) + 2, height = ToPixel(rows * slot, extent) + 2;
+                QImage whole = WhiteImage(width, height);
+                QImage shown = compare ? WhiteImage(width, height) : QImage();
+                std::vector<Rect> frames;
+                for (QImage* image : {&whole, &shown}) {
+                    if (image->isNull())
+                        continue;
+                    QPainter painter(image);
+                    painter.scale(1000.0 / extent, 1000.0 / extent);
+                    velk::QPainterCanvas view(painter);
+                    UnclippedLayers unclipped(painter, margin);
+                    velk::Canvas& canvas = image == &shown ? static_cast<velk::Canvas&>(view) : unclipped;
+                    frames.clear();
+                    for (size_t i = 0; i < characters.size(); ++i) {
+                        const int left = static_cast<int>(i % columns) * slot + margin;
+                        const int top = static_cast<int>(i / columns) * slot + margin;
+                        const Rect r = FrameOf(font, pass.orientation, left, top, characters[i]);
+                        text.DrawPrinterText(canvas, font, pass.orientation, false, r.left, r.top, r.right, r.bottom,
+                                             1, 1, characters[i].c_str());
+                        frames.push_back(Rect(ToPixel(r.left, extent), ToPixel(r.top, extent),
+                                              ToPixel(r.right, extent), ToPixel(r.bottom, extent)));
+                    }
+                }
+                const std::string where = "model " + std::to_string(model) + " font " + std::to_string(font) +
+                                          " at " + std::to_string(pass.dotsPerPixel) + " dots per pixel, orientation " +
+                                          std::to_string(pass.orientation);
+                if (compare) {
+                    EXPECT_TRUE(shown == whole) << where;
+                }
+                // the ink of each character's place outside its frame
+                int outside = 0;
+                for (size_t i = 0; i < characters.size(); ++i) {
+                    const int x0 = static_cast<int>(i % columns) * slot, y0 = static_cast<int>(i / columns) * slot;
+                    const Rect place(ToPixel(x0, extent), ToPixel(y0, extent), ToPixel(x0 + slot, extent),
+                                     ToPixel(y0 + slot, extent));
+                    for (int y = place.top; y < place.bottom; ++y) {
+                        const auto* row = reinterpret_cast<const QRgb*>(whole.constScanLine(y));
+                        for (int x = place.left; x < place.right; ++x)
+                            outside += !IsWhite(row[x]) && !frames[i].Contains({x, y});
+                    }
+                }
+                EXPECT_EQ(outside, 0) << where;
+            }
+        }
+    }
+}
+
+// A text is its characters side by side: each drawn as a text of its own at
+// its place in the line gives the same picture, so no letter runs into the
+// next and the last one keeps all its ink.
+TEST_F(PreviewGuiTest, ATextIsItsCharactersSideBySide)
+{
+    for (int model : {1, 2, 19, 12, 5}) {
+        theApp.m_printer.Model = model;
+        for (int font = 0; font <= 10; ++font) {
+            for (const std::string& line : {std::string("HELLO VELK 123"), std::string("LOT 4567 ABC"),
+                                             std::string("%+#@WMjgy/()[]{}$&\x8E\x99\xB3")}) {
+                CText text(1);
+                text.m_nFont = font;
+                const Rect whole = FrameOf(font, 0, 10, 10, line);
+                QImage together = WhiteImage(whole.right + 10, whole.bottom + 10);
+                QImage apart = together;
+                {
+                    QPainter painter(&together);
+                    velk::QPainterCanvas canvas(painter);
+                    text.DrawPrinterText(canvas, font, 0, false, whole.left, whole.top, whole.right, whole.bottom, 1,
+                                         1, line.c_str());
+                }
+                {
+                    QPainter painter(&apart);
+                    velk::QPainterCanvas canvas(painter);
+                    int left = whole.left;
+                    for (size_t i = 0; i < line.size(); ++i) {
+                        const std::string one = line.substr(i, 1);
+                        const Rect r = FrameOf(font, 0, left, whole.top, one);
+                        text.DrawPrinterText(canvas, font, 0, false, r.left, r.top, r.right, r.bottom, 1, 1,
+                                             one.c_str());
+                        // the next character starts after this one's width,
+                        // its parting dots included
+                        left = whole.left + FrameOf(font, 0, 0, 0, line.substr(0, i + 1) + "A").Width() -
+                               FrameOf(font, 0, 0, 0, "A").Width();
+                    }
+                }
+                int differences = 0;
+                for (int y = 0; y < together.height(); ++y)
+                    for (int x = 0; x < together.width(); ++x)
+                        differences += together.pixel(x, y) != apart.pixel(x, y);
+                EXPECT_EQ(differences, 0) << "model " << model << " font " << font << " " << line;
+                EXPECT_GT(InkInside(together, whole), 0) << "model " << model << " font " << font << " " << line;
+            }
+        }
+    }
 }
 
 } // namespace

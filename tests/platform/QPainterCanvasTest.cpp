@@ -131,3 +131,57 @@ TEST(RecordingCanvas, RecordsCalls)
     EXPECT_EQ(c.CallsStartingWith("Rectangle"), (std::vector<std::string>{"Rectangle 1,2,3,4"}));
     EXPECT_EQ(c.calls.back(), "TextOut 5,6 AB");
 }
+
+// A layer's kept copy draws as the painter's own stretch of the coloured,
+// mirrored layer would, at whole and broken scales and magnifications, and
+// refuses a canvas whose colours or mirroring differ from its own.
+TEST(QPainterCanvas, AKeptLayerCopyDrawsAsTheStretchedLayer)
+{
+    // an irregular 7 x 5 picture: black where (x * 3 + y * 5) % 4 == 0
+    auto black = [](int x, int y) { return (x * 3 + y * 5) % 4 == 0; };
+    struct Case {
+        double scale;
+        int destWidth, destHeight;   // signed extents in logical units
+    } cases[] = {{1.0, 7, 5}, {1.0, 21, 10}, {0.5, 14, 10}, {0.5, -7, -5}, {0.8, 21, 15}, {4.0, 7, 5}, {2.0 / 3, 14, -5}};
+    for (const Case& c : cases) {
+        QImage got(80, 80, QImage::Format_RGB32), want(80, 80, QImage::Format_RGB32);
+        got.fill(Qt::cyan);
+        want.fill(Qt::cyan);
+        {
+            QPainter p(&got);
+            p.scale(1.0 / c.scale, 1.0 / c.scale);
+            QPainterCanvas dc(p);
+            dc.SetTextColor(MakeRgb(0, 0, 128));
+            dc.SetBkColor(MakeRgb(255, 255, 200));
+            std::unique_ptr<Canvas> layer = dc.CreateMonoLayer(7, 5);
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < 7; ++x)
+                    if (black(x, y))
+                        layer->SetPixel(x, y, MakeRgb(0, 0, 0));
+            const auto picture = dc.MakeLayerPicture(*layer, Rect(0, 0, 7, 5), c.destWidth < 0, c.destHeight < 0,
+                                                     LAYER_COPY);
+            ASSERT_TRUE(picture);
+            EXPECT_TRUE(dc.DrawLayerPicture(*picture, 30, 30, c.destWidth, c.destHeight));
+            EXPECT_TRUE(dc.DrawLayerPicture(*picture, 30, 30, c.destWidth, c.destHeight));   // again, the same
+            EXPECT_FALSE(dc.DrawLayerPicture(*picture, 30, 30, -c.destWidth, c.destHeight));
+            dc.SetBkColor(MakeRgb(255, 255, 255));
+            EXPECT_FALSE(dc.DrawLayerPicture(*picture, 0, 0, c.destWidth, c.destHeight));
+            dc.SetBkColor(MakeRgb(255, 255, 200));
+            dc.SetTextColor(MakeRgb(0, 0, 0));
+            EXPECT_FALSE(dc.DrawLayerPicture(*picture, 0, 0, c.destWidth, c.destHeight));
+        }
+        {
+            QImage copy(7, 5, QImage::Format_RGB32);
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < 7; ++x)
+                    copy.setPixel(x, y, black(x, y) ? qRgb(0, 0, 128) : qRgb(255, 255, 200));
+            copy = copy.mirrored(c.destWidth < 0, c.destHeight < 0);
+            QPainter p(&want);
+            p.scale(1.0 / c.scale, 1.0 / c.scale);
+            const int left = c.destWidth < 0 ? 30 + c.destWidth + 1 : 30;
+            const int top = c.destHeight < 0 ? 30 + c.destHeight + 1 : 30;
+            p.drawImage(QRect(left, top, std::abs(c.destWidth), std::abs(c.destHeight)), copy);
+        }
+        EXPECT_TRUE(got == want) << "scale " << c.scale << " extents " << c.destWidth << " x " << c.destHeight;
+    }
+}
