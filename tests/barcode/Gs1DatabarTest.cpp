@@ -15,6 +15,8 @@
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using velk::Archive;
@@ -45,10 +47,11 @@ AiElement Element(int row, int kind = AI_KIND_FIXED, int source = 0, int fieldNo
 }
 
 // Rows of the AI list: 1 is AI 01, 3 AI 10, 10 AI 21.
-std::unique_ptr<CGs1Databar> Object(int type, std::vector<AiElement> elements, std::vector<std::string> values,
-                                    int expA = 2, int orientation = 0, int expB = 2)
+template <class T = CGs1Databar>
+std::unique_ptr<T> Object(int type, std::vector<AiElement> elements, std::vector<std::string> values,
+                          int expA = 2, int orientation = 0, int expB = 2)
 {
-    auto g = std::make_unique<CGs1Databar>(1);
+    auto g = std::make_unique<T>(1);
     g->m_nType = type;
     g->m_elements = std::move(elements);
     g->m_values = std::move(values);
@@ -73,6 +76,37 @@ std::unique_ptr<CGs1Databar> Gtin(int type, int expA = 2, int orientation = 0)
 std::unique_ptr<CGs1Databar> Expanded(int expA = 2, int orientation = 0)
 {
     return Object(5, {Element(1), Element(3), Element(10)}, {"04012345678901", "LOT7", "S1"}, expA, orientation);
+}
+
+// An object that counts the bitmaps its encoder writes.
+class CountingDatabar : public CGs1Databar {
+public:
+    using CGs1Databar::CGs1Databar;
+    int EncodeSymbolFile(const char* text) override
+    {
+        ++encodings;
+        return CGs1Databar::EncodeSymbolFile(text);
+    }
+    int encodings = 0;
+};
+
+std::string Pixels(const velk::CRasterImage& image)
+{
+    std::string out = std::to_string(image.GetWidth()) + "x" + std::to_string(image.GetHeight()) + ":";
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const velk::RasterPixel p = image.GetPixel(x, y);
+            out += p == velk::MakeRasterPixel(255, 255, 255) ? '.' : p == velk::MakeRasterPixel(0, 0, 0) ? 'X' : 'g';
+        }
+    return out;
+}
+
+std::string Stored(CGs1Databar& g)
+{
+    theApp.m_nSaveVersion = 410;
+    Archive ar;
+    g.Serialize(ar);
+    return ar.Bytes();
 }
 
 struct Decoded {
@@ -644,6 +678,62 @@ TEST(Gs1DatabarRecord, LabelFileAndTheDocumentsReencoding)
         EXPECT_EQ(inside->m_image.GetPixel(1, 5), velk::MakeRasterPixel(0, 0, 0));
         EXPECT_EQ(outside->m_bNotPrintable, 1);
         EXPECT_EQ(outside->m_image.GetPixel(2, 5), velk::MakeRasterPixel(192, 192, 192));
+    }
+}
+
+// Writing the record asks for the symbol again: one that shows the same
+// writes no bitmap and keeps its picture; after a change the bitmap, the
+// extent, the record and the picture are those of an object built afresh
+// with the same values; the document's re-encoding of an object outside the
+// label writes no bitmap either while nothing changed.
+TEST(Gs1DatabarSymbol, WritingEncodesAgainOnlyWhatChanged)
+{
+    ScopedBarcodeApp app(14);
+    struct Change {
+        const char* what;
+        std::function<void(CGs1Databar&)> apply;
+        bool encodes;
+    } changes[] = {
+        {"data", [](CGs1Databar& g) { g.m_values[0] = "04012345678918"; g.BuildAiStrings(); }, true},
+        {"type", [](CGs1Databar& g) { g.m_nType = 1; }, true},
+        {"module width", [](CGs1Databar& g) { g.m_nExpA = 3; }, true},
+        {"orientation", [](CGs1Databar& g) { g.m_nOrientation = 1; }, false},
+        {"not printable", [](CGs1Databar& g) { g.m_bNotPrintable = 1; }, false},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        auto g = Object<CountingDatabar>(0, {Element(1)}, {"04012345678901"});
+        const std::string picture = Pixels(g->m_image);
+        const int encodings = g->encodings;
+        const std::string record = Stored(*g);
+        EXPECT_TRUE(Stored(*g) == record);
+        EXPECT_EQ(g->encodings, encodings);
+        EXPECT_TRUE(Pixels(g->m_image) == picture);
+        {
+            CVelkDoc doc;
+            doc.m_objects.AddTail(g.get());
+            g->m_rect.Offset(5000, 0);   // outside the label
+            doc.LabelBytes(410);
+            g->m_rect.Offset(-5000, 0);
+            doc.m_objects.RemoveTail();
+        }
+        EXPECT_EQ(g->encodings, encodings);
+        g->m_bNotPrintable = 0;
+
+        c.apply(*g);
+        Stored(*g);   // the record written before the symbol is built again
+        const std::string changed = Stored(*g);
+        auto fresh = Object<CountingDatabar>(0, {Element(1)}, {"04012345678901"});
+        c.apply(*fresh);
+        fresh->m_nElementCount = fresh->EncodeSymbolFile(fresh->m_strData.c_str()) + 1;
+        fresh->RenderSymbol();
+        EXPECT_TRUE(changed == Stored(*fresh));
+        EXPECT_TRUE(g->m_symbolFile == fresh->m_symbolFile);
+        EXPECT_EQ(g->m_rect, fresh->m_rect);
+        EXPECT_TRUE(Pixels(g->m_image) == Pixels(fresh->m_image));
+        EXPECT_FALSE(Pixels(g->m_image) == picture);
+        EXPECT_EQ(g->m_nElementCount, fresh->m_nElementCount);
+        EXPECT_EQ(g->encodings, encodings + (c.encodes ? 1 : 0));
     }
 }
 
