@@ -109,7 +109,8 @@ void WriteVelObject(Archive& archive, CVel& object)
         archive.WriteWord(kBigTag);
         archive.WriteDword(kClassTagBit | classIndex);
     }
-    archive.AddStored(&object);
+    // The list holds every object once: nothing refers to an object's index.
+    archive.AddUnreferenced();
     object.Serialize(archive);
 }
 

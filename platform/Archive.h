@@ -166,6 +166,9 @@ public:
     uint32_t StoredIndex(const void* key) const;
     // Storing: gives the key the next index and returns it.
     uint32_t AddStored(const void* key);
+    // Storing: gives out the next index to something written once and
+    // never referred to again (no lookup finds it).
+    uint32_t AddUnreferenced() { return m_nextIndex++; }
     // Loading: adds an entry (a class record, or nullptr for an object) and
     // returns its index.
     uint32_t AddLoaded(const void* classKey);
