@@ -24,6 +24,8 @@ using velk::ArchiveException;
 using velk::test::CaptureFileOutput;
 using velk::test::Lines;
 using velk::test::S;
+using velk::test::StoredRecord;
+using velk::test::SymbolPixels;
 using velk::test::ScopedBarcodeApp;
 using velk::test::W;
 
@@ -89,25 +91,6 @@ public:
     }
     int encodings = 0;
 };
-
-std::string Pixels(const velk::CRasterImage& image)
-{
-    std::string out = std::to_string(image.GetWidth()) + "x" + std::to_string(image.GetHeight()) + ":";
-    for (int y = 0; y < image.GetHeight(); ++y)
-        for (int x = 0; x < image.GetWidth(); ++x) {
-            const velk::RasterPixel p = image.GetPixel(x, y);
-            out += p == velk::MakeRasterPixel(255, 255, 255) ? '.' : p == velk::MakeRasterPixel(0, 0, 0) ? 'X' : 'g';
-        }
-    return out;
-}
-
-std::string Stored(CGs1Databar& g)
-{
-    theApp.m_nSaveVersion = 410;
-    Archive ar;
-    g.Serialize(ar);
-    return ar.Bytes();
-}
 
 struct Decoded {
     bool valid = false;
@@ -703,12 +686,12 @@ TEST(Gs1DatabarSymbol, WritingEncodesAgainOnlyWhatChanged)
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);
         auto g = Object<CountingDatabar>(0, {Element(1)}, {"04012345678901"});
-        const std::string picture = Pixels(g->m_image);
+        const std::string picture = SymbolPixels(g->m_image);
         const int encodings = g->encodings;
-        const std::string record = Stored(*g);
-        EXPECT_TRUE(Stored(*g) == record);
+        const std::string record = StoredRecord(*g);
+        EXPECT_TRUE(StoredRecord(*g) == record);
         EXPECT_EQ(g->encodings, encodings);
-        EXPECT_TRUE(Pixels(g->m_image) == picture);
+        EXPECT_TRUE(SymbolPixels(g->m_image) == picture);
         {
             CVelkDoc doc;
             doc.m_objects.AddTail(g.get());
@@ -721,17 +704,17 @@ TEST(Gs1DatabarSymbol, WritingEncodesAgainOnlyWhatChanged)
         g->m_bNotPrintable = 0;
 
         c.apply(*g);
-        Stored(*g);   // the record written before the symbol is built again
-        const std::string changed = Stored(*g);
+        StoredRecord(*g);   // the record written before the symbol is built again
+        const std::string changed = StoredRecord(*g);
         auto fresh = Object<CountingDatabar>(0, {Element(1)}, {"04012345678901"});
         c.apply(*fresh);
         fresh->m_nElementCount = fresh->EncodeSymbolFile(fresh->m_strData.c_str()) + 1;
         fresh->RenderSymbol();
-        EXPECT_TRUE(changed == Stored(*fresh));
+        EXPECT_TRUE(changed == StoredRecord(*fresh));
         EXPECT_TRUE(g->m_symbolFile == fresh->m_symbolFile);
         EXPECT_EQ(g->m_rect, fresh->m_rect);
-        EXPECT_TRUE(Pixels(g->m_image) == Pixels(fresh->m_image));
-        EXPECT_FALSE(Pixels(g->m_image) == picture);
+        EXPECT_TRUE(SymbolPixels(g->m_image) == SymbolPixels(fresh->m_image));
+        EXPECT_FALSE(SymbolPixels(g->m_image) == picture);
         EXPECT_EQ(g->m_nElementCount, fresh->m_nElementCount);
         EXPECT_EQ(g->encodings, encodings + (c.encodes ? 1 : 0));
     }

@@ -24,6 +24,8 @@ using velk::ArchiveException;
 using velk::test::CaptureFileOutput;
 using velk::test::Lines;
 using velk::test::S;
+using velk::test::StoredRecord;
+using velk::test::SymbolPixels;
 using velk::test::ScopedBarcodeApp;
 using velk::test::W;
 
@@ -82,25 +84,6 @@ public:
     int encodings = 0;
 };
 
-std::string Pixels(const velk::CRasterImage& image)
-{
-    std::string out = std::to_string(image.GetWidth()) + "x" + std::to_string(image.GetHeight()) + ":";
-    for (int y = 0; y < image.GetHeight(); ++y)
-        for (int x = 0; x < image.GetWidth(); ++x) {
-            const velk::RasterPixel p = image.GetPixel(x, y);
-            out += p == velk::MakeRasterPixel(255, 255, 255) ? '.' : p == velk::MakeRasterPixel(0, 0, 0) ? 'X' : 'g';
-        }
-    return out;
-}
-
-std::string Stored(CUccEan128& u)
-{
-    theApp.m_nSaveVersion = 410;
-    Archive ar;
-    u.Serialize(ar);
-    return ar.Bytes();
-}
-
 // Writing the record asks for the symbol again: one that shows the same is
 // not encoded again and keeps its picture; after a change the record and
 // the picture are those of an object built afresh with the same values.
@@ -121,21 +104,21 @@ TEST(UccEan128Symbol, WritingEncodesAgainOnlyWhatChanged)
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);
         auto u = Object<CountingUcc>({Element(1)}, {"04012345678901"});
-        const std::string picture = Pixels(u->m_image);
+        const std::string picture = SymbolPixels(u->m_image);
         const int encodings = u->encodings;
-        const std::string record = Stored(*u);
-        EXPECT_TRUE(Stored(*u) == record);
+        const std::string record = StoredRecord(*u);
+        EXPECT_TRUE(StoredRecord(*u) == record);
         EXPECT_EQ(u->encodings, encodings);
-        EXPECT_TRUE(Pixels(u->m_image) == picture);
+        EXPECT_TRUE(SymbolPixels(u->m_image) == picture);
 
         c.apply(*u);
-        const std::string changed = Stored(*u);
+        const std::string changed = StoredRecord(*u);
         auto fresh = Object<CountingUcc>({Element(1)}, {"04012345678901"});
         c.apply(*fresh);
         fresh->RebuildSymbol();
-        EXPECT_TRUE(changed == Stored(*fresh));
-        EXPECT_TRUE(Pixels(u->m_image) == Pixels(fresh->m_image));
-        EXPECT_FALSE(Pixels(u->m_image) == picture);
+        EXPECT_TRUE(changed == StoredRecord(*fresh));
+        EXPECT_TRUE(SymbolPixels(u->m_image) == SymbolPixels(fresh->m_image));
+        EXPECT_FALSE(SymbolPixels(u->m_image) == picture);
         EXPECT_EQ(u->m_nElementCount, fresh->m_nElementCount);
         EXPECT_EQ(u->m_nTextStep, fresh->m_nTextStep);
         EXPECT_EQ(u->encodings, encodings + (std::string(c.what) == "data" ? 1 : 0));
