@@ -144,7 +144,10 @@ void CBarCode::Serialize(Archive& ar)
         CheckRecord();
         SetHandleMaskByOrientation();
     }
-    m_strData = ComposeData();
+    std::string composed = ComposeData();
+    if (ar.IsLoading() && composed != m_strData)
+        ar.NoteAltered();
+    m_strData = std::move(composed);
     RebuildSymbol();
 }
 

@@ -71,6 +71,7 @@ public:
     // ---- CVel ----
     const VelClassInfo* GetRuntimeClass() const override;
     void Serialize(velk::Archive& archive) override;
+    bool NotesAlteredValues() const override { return true; }
     std::string GetVariableSpec() override;
     // "00", the 17 digits and their GS1 modulo-10 check digit.
     std::string AddSsccCheckDigit(const std::string& digits) override;

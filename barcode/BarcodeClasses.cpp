@@ -73,6 +73,8 @@ public:
     int EncodeSymbolFile(CVel& object, const char* text) override
     {
         CGs1Databar* databar = dynamic_cast<CGs1Databar*>(&object);
+        if (databar && databar->SymbolFileIsCurrent())
+            return 1;   // it would write the same bitmap
         return databar ? databar->EncodeSymbolFile(text) : 1;
     }
 

@@ -76,8 +76,10 @@ void CGs1Databar::Serialize(Archive& ar)
         m_nExp = m_nExpA;
     }
     m_strData = ComposeData();
-    const std::string copy = m_strData;
-    m_nElementCount = EncodeSymbolFile(copy.c_str()) + 1;
+    // A symbol that shows the same is neither encoded nor painted again.
+    if (!SymbolFileIsCurrent())
+        EncodeSymbolFile(m_strData.c_str());
+    m_nElementCount = m_nEncodedCount;
     RenderSymbol();
 }
 
@@ -160,7 +162,21 @@ int CGs1Databar::EncodeSymbolFile(const char*)
     case 5: EncodeRssExpanded(m_renderParams, m_strData); break;
     default: EncodeRssExpandedStacked(m_renderParams, m_strData); break;
     }
+    m_encodedFile = m_symbolFile;
+    m_nEncodedError = m_bEncodeError;
+    m_encodedParams = m_renderParams;
+    NoteEncoded(m_strData, 1);
     return 1;
+}
+
+bool CGs1Databar::EncodingIntact() const
+{
+    const DataBarRenderParams& a = m_renderParams;
+    const DataBarRenderParams& b = m_encodedParams;
+    return m_symbolFile == m_encodedFile && m_bEncodeError == m_nEncodedError && a.moduleWidth == b.moduleWidth &&
+           a.barReduction == b.barReduction && a.reductionRows == b.reductionRows &&
+           a.separatorHeight == b.separatorHeight && a.segmentsPerRow == b.segmentsPerRow &&
+           a.linearHeight == b.linearHeight;
 }
 
 namespace {
@@ -210,6 +226,16 @@ void CGs1Databar::RenderSymbol()
     UpdateExtent();
     const int w = static_cast<int>(width), h = static_cast<int>(height);
     const bool vertical = IsVertical(m_nOrientation);
+    const uint32_t bar = m_bNotPrintable ? kSymbolGrey : kSymbolBlack;
+    // The same bitmap painted the same way gives the same picture.
+    PaintInputs in;
+    in.width = w;
+    in.height = h;
+    in.orientation = m_nOrientation;
+    in.colour = bar;
+    if (PaintedFrom(in) && !m_image.IsEmpty())
+        return;
+    m_bPainted = false;
     m_shownSymbol.Drop();
     // every pixel is written below: an image of the same size is reused
     if (m_image.IsEmpty() || m_image.GetWidth() != (vertical ? h : w) || m_image.GetHeight() != (vertical ? w : h) ||
@@ -217,7 +243,9 @@ void CGs1Databar::RenderSymbol()
         m_image.Create(vertical ? h : w, vertical ? w : h);
     if (m_image.IsEmpty())
         return;
-    const uint32_t bar = m_bNotPrintable ? kSymbolGrey : kSymbolBlack;
+    m_bPainted = true;
+    m_nPaintedEncoding = m_nEncoding;
+    m_paintedFrom = in;
     // The image's rows are stored bottom up, 32 bits a pixel.
     auto imageRow = [this](int y) {
         return reinterpret_cast<uint32_t*>(m_image.m_pBits +

@@ -63,6 +63,9 @@ public:
     // The symbol image of m_strData (the text is not used) into
     // m_symbolFile; returns 1.
     virtual int EncodeSymbolFile(const char* text);
+    // Whether m_symbolFile is already the encoding of the current type,
+    // module width and data (encoding again would write the same bytes).
+    bool SymbolFileIsCurrent() const { return EncodedFor(m_strData); }
     // The image and the extent from m_symbolFile: the extent from its
     // header, the rows its bytes hold, white for the rows it lacks (an
     // encoding that stopped part-way). A bitmap without a complete header,
@@ -100,8 +103,15 @@ protected:
     // The twin's screen hooks: the DataBar encoder and the bitmap.
     int EncodeElements(const std::string& data) override;
     void RenderSymbol(int count) override;
+    std::vector<int> EncodingParameters() const override { return {m_nType, m_nExpA}; }
+    bool EncodingIntact() const override;
 
 private:
+    // What the last encoding made.
+    std::string m_encodedFile;
+    int m_nEncodedError = 0;
+    DataBarRenderParams m_encodedParams;
+
     void SetDatabarDefaults();
     void CheckRecord() const;
 };

@@ -164,6 +164,51 @@ public:
     std::vector<std::string> m_specs;
     std::vector<std::string> m_names;
     std::vector<std::string> m_varValues;
+
+protected:
+    // What the screen symbol was last built from: the encoding (m_runs, or
+    // the twin's bitmap) is that of m_encodedData; m_image was painted from
+    // that encoding with m_paintedFrom. A label read, saved or checkpointed
+    // asks for every symbol again; one that shows the same is neither
+    // encoded nor painted again.
+    struct PaintInputs {
+        int width = 0, height = 0, count = 0, exp = 0, orientation = 0, band = 0;
+        velk::RasterPixel colour = 0;
+        bool operator==(const PaintInputs&) const = default;
+    };
+    // The key of what an encoding depends on besides the data.
+    virtual std::vector<int> EncodingParameters() const { return {}; }
+    // Whether what the last encoding made is still as it made it.
+    virtual bool EncodingIntact() const
+    {
+        return m_runs == m_encodedRuns && m_nCode128Count == m_nEncodedCode128Count &&
+               m_nCode128Sum == m_nEncodedCode128Sum;
+    }
+    bool EncodedFor(const std::string& data) const
+    {
+        return m_bEncoded && m_encodedData == data && m_encodedParameters == EncodingParameters() &&
+               EncodingIntact();
+    }
+    bool PaintedFrom(const PaintInputs& in) const
+    {
+        return m_bPainted && m_nPaintedEncoding == m_nEncoding && in == m_paintedFrom && EncodingIntact();
+    }
+    // Called by the encoders: what they encoded, and the index of the last
+    // element they made.
+    void NoteEncoded(const std::string& data, int lastIndex);
+    bool m_bEncoded = false;
+    int m_nEncodedCount = 0;             // the last index + 1
+    std::string m_encodedData;
+    std::vector<int> m_encodedParameters;
+    std::vector<unsigned char> m_encodedRuns;
+    int m_nEncodedCode128Count = 0;
+    int m_nEncodedCode128Sum = 0;
+    unsigned m_nEncoding = 0;            // counts encodings, so a picture knows whose it is
+    bool m_bPainted = false;
+    unsigned m_nPaintedEncoding = 0;
+    PaintInputs m_paintedFrom;
+
+public:
     std::string m_strSpec;
     LinkedPlaces m_linked;
     std::string m_strFieldValue;

@@ -16,6 +16,15 @@ bool IsVertical(int orientation) { return orientation == 1 || orientation == 3; 
 
 } // namespace
 
+void CUccEan128::NoteEncoded(const std::string& data, int lastIndex)
+{
+    m_bEncoded = true;
+    m_nEncodedCount = lastIndex + 1;
+    m_encodedData = data;
+    m_encodedParameters = EncodingParameters();
+    ++m_nEncoding;
+}
+
 int CUccEan128::EncodeElements(const std::string& data)
 {
     const Code128Symbols symbols = WalkCode128(data, true);
@@ -23,7 +32,12 @@ int CUccEan128::EncodeElements(const std::string& data)
     m_nCode128Sum = static_cast<int>(symbols.sum);
     m_runs.clear();
     AppendCode128Runs(symbols, m_runs);
-    return static_cast<int>(m_runs.size()) - 1;
+    m_encodedRuns = m_runs;
+    m_nEncodedCode128Count = m_nCode128Count;
+    m_nEncodedCode128Sum = m_nCode128Sum;
+    const int last = static_cast<int>(m_runs.size()) - 1;
+    NoteEncoded(data, last);
+    return last;
 }
 
 int CUccEan128::CalcSymbolWidth(int exp) const
@@ -48,16 +62,30 @@ int CUccEan128::TextStep()
 void CUccEan128::RenderSymbol(int count)
 {
     m_nTextStep = TextStep();
-    const int band = m_bReadable == 1 ? 19 * m_nTextStep : 0;
+    PaintInputs in;
+    in.width = m_rect.right - m_rect.left;
+    in.height = m_rect.bottom - m_rect.top;
+    in.count = std::max(count, 0);
+    in.exp = m_nExp;
+    in.orientation = m_nOrientation & 3;
+    in.band = m_bReadable == 1 ? 19 * m_nTextStep : 0;
+    in.colour = m_bNotPrintable ? kSymbolGrey : kSymbolBlack;
+    // The same runs painted the same way give the same picture.
+    if (PaintedFrom(in))
+        return;
     m_shownSymbol.Drop();
-    RenderRuns(m_image, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top, m_runs,
-               static_cast<size_t>(std::max(count, 0)), m_nExp, m_nOrientation & 3, band,
-               m_bNotPrintable ? kSymbolGrey : kSymbolBlack);
+    RenderRuns(m_image, in.width, in.height, m_runs, static_cast<size_t>(in.count), in.exp, in.orientation, in.band,
+               in.colour);
+    m_bPainted = true;
+    m_nPaintedEncoding = m_nEncoding;
+    m_paintedFrom = in;
 }
 
 void CUccEan128::RebuildSymbol()
 {
-    m_nElementCount = EncodeElements(m_strData) + 1;
+    if (!EncodedFor(m_strData))
+        EncodeElements(m_strData);
+    m_nElementCount = m_nEncodedCount;
     RenderSymbol(m_nElementCount);
 }
 

@@ -18,6 +18,7 @@ public:
     const VelClassInfo* GetRuntimeClass() const override;
     // thickness, left, top, right, bottom, not-printable: WORDs.
     void Serialize(velk::Archive& archive) override;
+    bool NotesAlteredValues() const override { return true; }
     // "7," position, "%.2f,%.2f," height and width, "%.2f;" thickness along
     // x, CR LF.
     void ExportDescriptionLine(std::string& file, int horizontalBase, int verticalBase, int textAlignment,

@@ -109,7 +109,8 @@ void WriteVelObject(Archive& archive, CVel& object)
         archive.WriteWord(kBigTag);
         archive.WriteDword(kClassTagBit | classIndex);
     }
-    archive.AddStored(&object);
+    // The list holds every object once: nothing refers to an object's index.
+    archive.AddUnreferenced();
     object.Serialize(archive);
 }
 
@@ -126,9 +127,11 @@ std::unique_ptr<CVel> ReadVelObject(Archive& archive)
 {
     uint16_t w = archive.ReadWord();
     uint32_t tag;
-    if (w == kBigTag)
+    if (w == kBigTag) {
         tag = archive.ReadDword();
-    else
+        if ((tag & ~kClassTagBit) < kMaxSmallIndex)
+            archive.NoteAltered();   // a store writes a small index in the short tag
+    } else
         tag = (static_cast<uint32_t>(w & 0x8000) << 16) | (w & 0x7FFF);
 
     const VelClassInfo* cls = nullptr;
@@ -143,6 +146,8 @@ std::unique_ptr<CVel> ReadVelObject(Archive& archive)
             throw ArchiveException(ArchiveException::BadClass, "unknown class " + name);
         if (schema != cls->schema)
             throw ArchiveException(ArchiveException::BadSchema, "schema of " + name);
+        if (archive.HasLoadedClass(cls))
+            archive.NoteAltered();   // a store names a class once, then tags it
         archive.AddLoaded(cls);
     } else if (tag & kClassTagBit) {
         cls = static_cast<const VelClassInfo*>(archive.LoadedClass(tag & ~kClassTagBit));
@@ -159,6 +164,8 @@ std::unique_ptr<CVel> ReadVelObject(Archive& archive)
         throw ArchiveException(ArchiveException::BadClass, "class " + cls->name + " made no object");
     archive.AddLoaded(nullptr);
     object->Serialize(archive);
+    if (!object->NotesAlteredValues())
+        archive.NoteAltered();
     return object;
 }
 

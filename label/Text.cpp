@@ -345,6 +345,8 @@ void CText::Serialize(Archive& ar)
         const int fontWord = ar.ReadWordAsInt();
         m_nFont = fontWord & 0xFF;
         m_bInverse = (fontWord >> 8) != 0 ? 1 : 0;
+        if ((fontWord >> 8) > 1)
+            ar.NoteAltered();
         m_nBaseExp = ar.ReadWordAsInt();
         m_nHeightExp = ar.ReadWordAsInt();
         m_bVariable = ar.ReadWordAsInt();
@@ -394,7 +396,10 @@ void CText::Serialize(Archive& ar)
         m_nHandleMask = 0;
         CheckLoadedRanges();
     }
-    m_strData = ComputeDisplayText();
+    std::string display = ComputeDisplayText();
+    if (ar.IsLoading() && display != m_strData)
+        ar.NoteAltered();
+    m_strData = std::move(display);
 }
 
 // Every value that chooses a table entry must lie in its table; a record

@@ -81,6 +81,7 @@ public:
     // reading); afterwards m_strData = ComputeDisplayText(). A value out of
     // its range refuses the file (velk::ArchiveException, BadFormat).
     void Serialize(velk::Archive& archive) override;
+    bool NotesAlteredValues() const override { return true; }
     std::string GetVariableSpec() override;
     void ExportDataLine(std::string& file) override;
     void ExportDescriptionLine(std::string& file, int horizontalBase, int verticalBase, int textAlignment,

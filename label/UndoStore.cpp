@@ -11,9 +11,21 @@ void CUndoStore::CheckPoint()
     velk::Archive archive;
     archive.SetGrowBytes(static_cast<size_t>(m_nGrowBytes > 0 ? m_nGrowBytes : 0x8000));
     SerializeSnapshot(archive);
+    AddSnapshot(archive.TakeBytes());
+}
+
+void CUndoStore::CheckPointFromBytes(std::string snapshot)
+{
+    if (m_nCheckpointLock > 0)
+        return;
+    AddSnapshot(std::move(snapshot));
+}
+
+void CUndoStore::AddSnapshot(std::string snapshot)
+{
     if (m_undoList.size() > static_cast<size_t>(std::max(m_nMaxUndo, 0)))
         m_undoList.pop_back();
-    m_undoList.push_front(archive.TakeBytes());
+    m_undoList.push_front(std::move(snapshot));
     m_redoList.clear();
 }
 

@@ -26,6 +26,10 @@ public:
     // drops the oldest when more than m_nMaxUndo are held and empties the
     // redo list.
     void CheckPoint();
+    // The same with the snapshot's bytes given: what a checkpoint would
+    // write for the document as it is now; nothing while the lock is above
+    // 0.
+    void CheckPointFromBytes(std::string snapshot);
     bool CanUndo() const { return m_undoList.size() > 1; }
     void Undo();
     bool CanRedo() const { return !m_redoList.empty(); }
@@ -46,5 +50,6 @@ public:
     int m_nCheckpointLock = 0;
 
 private:
+    void AddSnapshot(std::string snapshot);
     void LoadSnapshot(const std::string& snapshot);
 };

@@ -285,6 +285,12 @@ public:
     // 65: empties m_strName.
     virtual void ClearNames();
 
+    // Whether Serialize, reading, notes on the archive (NoteAltered) every
+    // value it took in another form than its store would write back, so that
+    // a record read without a note is written again byte for byte. Base:
+    // false (the reader of the list then notes the record altered).
+    virtual bool NotesAlteredValues() const { return false; }
+
     // ---- helpers for the object classes ----
     // (v - 41) * factor + 41 and length * factor, truncated toward zero.
     static int ScaleCoordinate(int v, double factor);

@@ -553,24 +553,33 @@ velk::Rect CVelkDoc::PrintableArea() const
     return r;
 }
 
-void CVelkDoc::MarkObjectsOutsidePrintableArea()
+bool CVelkDoc::MarkObjectsOutsidePrintableArea()
 {
     const velk::Rect area = PrintableArea();
+    bool changed = false;
+    // Each object's mark and extent depend on nothing but the object and the
+    // area, so one walk does both.
     for (CVel* object : m_objects) {
-        if (object->IsInRect(area, true))
-            continue;
-        object->m_bNotPrintable = 1;
-        if (IsType(object, TYPE_GS1_DATABAR)) {
-            if (CBarcodeServices* barcode = GetBarcodeServices()) {
-                std::string data = barcode->CopyData(*object);
-                barcode->EncodeSymbolFile(*object, data.c_str());
-                barcode->RenderSymbol(*object);
+        const int type = object->GetType();
+        if (!object->IsInRect(area, true)) {
+            changed = changed || object->m_bNotPrintable != 1;
+            object->m_bNotPrintable = 1;
+            if (type == TYPE_GS1_DATABAR) {
+                if (CBarcodeServices* barcode = GetBarcodeServices()) {
+                    std::string data = barcode->CopyData(*object);
+                    barcode->EncodeSymbolFile(*object, data.c_str());
+                    barcode->RenderSymbol(*object);
+                }
+                changed = true;
             }
         }
-    }
-    for (CVel* object : m_objects)
-        if (IsType(object, TYPE_TEXT))
+        if (type == TYPE_TEXT) {
+            const velk::Rect before = object->m_rect;
             object->Scale(1.0, 1.0);
+            changed = changed || !(object->m_rect == before);
+        }
+    }
+    return changed;
 }
 
 void CVelkDoc::OnPrinterChanged()

@@ -260,8 +260,8 @@ public:
     velk::Rect PrintableArea() const;
     // Marks every object outside the printable area not printable (and
     // re-encodes a GS1 DataBar symbol there); then lets every text
-    // recompute its extent.
-    void MarkObjectsOutsidePrintableArea();
+    // recompute its extent. Returns whether any object's record changed.
+    bool MarkObjectsOutsidePrintableArea();
     // Notification 115: rescales the label and its objects from the model of
     // m_printerConfig to the application's model.
     void OnPrinterChanged();
@@ -288,10 +288,15 @@ protected:
 private:
     void ReadHeaderAndObjects(velk::Archive& archive, std::vector<std::unique_ptr<CVel>>& objects, bool& rescale,
                               int& fileModel);
-    void StepsAfterObjectList(bool reading, bool rescale, int fileModel, int currentModel);
+    // Returns whether the steps changed what a store would write.
+    bool StepsAfterObjectList(bool reading, bool rescale, int fileModel, int currentModel);
     void DeleteAllObjects();
 
     bool m_bReadingSnapshot = false;   // an undo snapshot, not a file, is being read
+    // The bytes last read are what a snapshot of the label would hold: a
+    // file of the current version for the current model, each value in the
+    // form this program writes, that nothing after reading changed.
+    bool m_bReadAsSnapshot = false;
 
     // Whether the list was, when AddObject last saw it, in print order and
     // numbered 1, 2, 3 ...: the next object then goes into its place without

@@ -195,6 +195,7 @@ void CVelkDoc::ReadLabel(Archive& ar)
 {
     // Nothing of the document or of the active profile changes unless the
     // whole label has been read.
+    m_bReadAsSnapshot = false;
     const CLabelFields savedFields = *this;
     const PrinterSettings savedPrinter = theApp.m_printer;
     std::vector<std::unique_ptr<CVel>> objects;
@@ -226,7 +227,11 @@ void CVelkDoc::ReadLabel(Archive& ar)
         velk::MessageBoxText(velk::LoadString(IDS_LABEL_MODEL_WARNING) +
                                  velk::LoadString(velk::ModelNameTextId(fileModel)),
                              velk::MB_ICONINFORMATION, IDS_LABEL_MODEL_WARNING);
-    StepsAfterObjectList(true, rescale, fileModel, currentModel);
+    const bool changed = StepsAfterObjectList(true, rescale, fileModel, currentModel);
+    // A store writes the current version, the model word of the active
+    // profile and nothing after the object list.
+    m_bReadAsSnapshot = !changed && ar.ReadExactly() && ar.AtEnd() && theApp.m_nLoadVersion == LABEL_VERSION_CURRENT &&
+                        fileModel == theApp.m_printer.Model;
 }
 
 void CVelkDoc::ReadHeaderAndObjects(Archive& ar, std::vector<std::unique_ptr<CVel>>& objects, bool& rescale,
@@ -327,6 +332,7 @@ void CVelkDoc::ReadHeaderAndObjects(Archive& ar, std::vector<std::unique_ptr<CVe
     }
 
     PrinterSettings& pc = m_printerConfig;
+    int modelListWord = 0;
     if (versioned && v >= 340) {
         ar.Word(m_nSerialDataBits);
         ar.Word(m_nSerialStopBits);
@@ -346,7 +352,7 @@ void CVelkDoc::ReadHeaderAndObjects(Archive& ar, std::vector<std::unique_ptr<CVe
         ar.Word(m_nRilasciofrenoinit);
         ar.Word(m_nRisencoder);
         ar.Word(m_bVelocitacostante);
-        ar.SkipWords(1);   // the model-list index, read in the configuration
+        modelListWord = ar.ReadWordAsInt();   // the model-list index, taken from the configuration
         ar.ReadFlags({&m_bPrintAfterLastVariable, &m_bNoCopiesRequest, &m_bSpareFlag1, &m_bSpareFlag2});
         ar.Word(m_nAvanzamentoprimadistampa);
         ar.Word(m_nDelaytestinagiutwi);
@@ -366,6 +372,8 @@ void CVelkDoc::ReadHeaderAndObjects(Archive& ar, std::vector<std::unique_ptr<CVe
         ar.Word(pc.Model);
         ar.Word(pc.PrinterSX);
         ar.Word(pc.ModelLISTA);
+        if ((modelListWord & 0xFFFF) != (pc.ModelLISTA & 0xFFFF))
+            ar.NoteAltered();   // a store writes the configuration's index in both places
         if (!m_bReadingSnapshot && (!IsTabledModelCode(pc.Model) || pc.ModelLISTA >= velk::kModelListSize))
             BadFormat("printer model outside the tables");
         ar.String(pc.NomeStampante);
@@ -447,8 +455,9 @@ void CVelkDoc::ReadHeaderAndObjects(Archive& ar, std::vector<std::unique_ptr<CVe
     objects = ReadVelObjectList(ar);
 }
 
-void CVelkDoc::StepsAfterObjectList(bool reading, bool rescale, int fileModel, int currentModel)
+bool CVelkDoc::StepsAfterObjectList(bool reading, bool rescale, int fileModel, int currentModel)
 {
+    const int variableCountHeld = m_nVariableCount;
     m_nVariableCount = 0;
     int index = 1;
     for (CVel* object : m_objects) {
@@ -470,8 +479,10 @@ void CVelkDoc::StepsAfterObjectList(bool reading, bool rescale, int fileModel, i
         TakePrinterConfig();
     }
 
-    MarkObjectsOutsidePrintableArea();
+    bool changed = rescale || m_nVariableCount != variableCountHeld;
+    changed = MarkObjectsOutsidePrintableArea() || changed;
     BroadcastHint(HINT_RELAYOUT);
+    return changed;
 }
 
 // ---------------------------------------------------------------- open and save
@@ -509,7 +520,13 @@ bool CVelkDoc::OnOpenDocument(const std::string& path)
     velk::Document::SetModifiedFlag(false);
     SetPathName(path);
     m_bCheckpointsOn = 1;
-    CheckPoint();
+    if (!bytes.empty() && m_bReadAsSnapshot) {
+        // What a checkpoint would write now is what was just read.
+        theApp.m_nSaveVersion = LABEL_VERSION_CURRENT;
+        CheckPointFromBytes(std::move(bytes));
+    } else {
+        CheckPoint();
+    }
     theApp.m_labelDocuments.Add(this);
     return true;
 }

@@ -58,34 +58,13 @@ void Archive::SetGrowBytes(size_t growBytes)
         m_buffer.reserve(m_growBytes);
 }
 
-void Archive::WriteBytes(const void* data, size_t size)
+void Archive::Grow(size_t size)
 {
-    RequireStoring();
-    if (size == 0)
-        return;
-    if (m_growBytes && m_buffer.size() + size > m_buffer.capacity()) {
-        size_t want = m_buffer.size() + size;
-        want = (want + m_growBytes - 1) / m_growBytes * m_growBytes;
-        // Grow geometrically beyond a few steps so that a large label does
-        // not cost a copy per step.
-        m_buffer.reserve(std::max(want, m_buffer.capacity() * 2));
-    }
-    m_buffer.append(static_cast<const char*>(data), size);
-}
-
-void Archive::WriteByte(uint8_t value) { WriteBytes(&value, 1); }
-
-void Archive::WriteWord(uint16_t value)
-{
-    unsigned char b[2] = {static_cast<unsigned char>(value & 0xFF), static_cast<unsigned char>(value >> 8)};
-    WriteBytes(b, 2);
-}
-
-void Archive::WriteDword(uint32_t value)
-{
-    unsigned char b[4] = {static_cast<unsigned char>(value & 0xFF), static_cast<unsigned char>((value >> 8) & 0xFF),
-                          static_cast<unsigned char>((value >> 16) & 0xFF), static_cast<unsigned char>(value >> 24)};
-    WriteBytes(b, 4);
+    size_t want = m_buffer.size() + size;
+    want = (want + m_growBytes - 1) / m_growBytes * m_growBytes;
+    // Grow geometrically beyond a few steps so that a large label does
+    // not cost a copy per step.
+    m_buffer.reserve(std::max(want, m_buffer.capacity() * 2));
 }
 
 void Archive::WriteFloat(float value)
@@ -163,27 +142,6 @@ std::string Archive::ReadBytes(size_t size)
     return out;
 }
 
-uint8_t Archive::ReadByte()
-{
-    uint8_t b;
-    ReadBytes(&b, 1);
-    return b;
-}
-
-uint16_t Archive::ReadWord()
-{
-    unsigned char b[2];
-    ReadBytes(b, 2);
-    return static_cast<uint16_t>(b[0] | (b[1] << 8));
-}
-
-uint32_t Archive::ReadDword()
-{
-    unsigned char b[4];
-    ReadBytes(b, 4);
-    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
-           (static_cast<uint32_t>(b[3]) << 24);
-}
 
 float Archive::ReadFloat()
 {
@@ -219,6 +177,7 @@ std::string Archive::ReadString()
         uint16_t w = ReadWord();
         if (w == 0xFFFE) {
             // A string of 16-bit units.
+            m_bExact = false;
             uint32_t units = ReadStringLength();
             if (units > Remaining() / 2)
                 throw ArchiveException(ArchiveException::EndOfFile, "string longer than the data");
@@ -243,6 +202,8 @@ std::string Archive::ReadString()
             return FromUtf8(utf8, CP_1252);
         }
         n = (w < 0xFFFF) ? w : ReadDword();
+        if (n < (w < 0xFFFF ? 0xFFu : 0xFFFEu))
+            m_bExact = false;   // a longer prefix than the length needs
     }
     if (n > Remaining())
         throw ArchiveException(ArchiveException::EndOfFile, "string longer than the data");
@@ -254,7 +215,10 @@ uint32_t Archive::ReadCount()
     uint16_t w = ReadWord();
     if (w != 0xFFFF)
         return w;
-    return ReadDword();
+    const uint32_t count = ReadDword();
+    if (count < 0xFFFF)
+        m_bExact = false;
+    return count;
 }
 
 void Archive::SkipWords(int n)
@@ -267,26 +231,14 @@ void Archive::Skip(size_t size)
 {
     RequireLoading();
     Need(size);
+    for (size_t i = 0; i < size && m_bExact; ++i)
+        if (m_data[m_pos + i] != 0)
+            m_bExact = false;   // a writer puts zeros in what is skipped
     m_pos += size;
 }
 
 // ---------------------------------------------------------------- both
 
-void Archive::Word(int& field)
-{
-    if (m_storing)
-        WriteWordOf(field);
-    else
-        field = ReadWordAsInt();
-}
-
-void Archive::Dword(int& field)
-{
-    if (m_storing)
-        WriteInt32(field);
-    else
-        field = ReadInt32();
-}
 
 void Archive::Float(float& field)
 {
@@ -298,10 +250,20 @@ void Archive::Float(float& field)
 
 void Archive::String(std::string& field)
 {
-    if (m_storing)
+    if (m_storing) {
         WriteString(field);
-    else
-        field = ReadString();
+        return;
+    }
+    // A string of fewer than 255 bytes goes straight into the field.
+    if (m_pos < m_size && m_data[m_pos] < 0xFF) {
+        const size_t n = m_data[m_pos];
+        if (n >= m_size - m_pos)
+            throw ArchiveException(ArchiveException::EndOfFile, "string longer than the data");
+        field.assign(reinterpret_cast<const char*>(m_data + m_pos + 1), n);
+        m_pos += 1 + n;
+        return;
+    }
+    field = ReadString();
 }
 
 void Archive::Flags(std::initializer_list<int*> bits)
@@ -336,11 +298,16 @@ void Archive::ReadFlags(std::initializer_list<int*> bits)
 {
     uint16_t w = ReadWord();
     int i = 0;
+    unsigned taken = 0;
     for (int* b : bits) {
-        if (b)
+        if (b) {
             *b = (w >> i) & 1;
+            taken |= 1u << i;
+        }
         ++i;
     }
+    if ((w & ~taken) != 0)
+        m_bExact = false;
 }
 
 // ---------------------------------------------------------------- index table
@@ -360,8 +327,15 @@ uint32_t Archive::AddStored(const void* key)
 
 uint32_t Archive::AddLoaded(const void* classKey)
 {
+    if (classKey && !HasLoadedClass(classKey))
+        m_loadedClasses.push_back(classKey);
     m_loaded.push_back(classKey);
     return m_nextIndex++;
+}
+
+bool Archive::HasLoadedClass(const void* classKey) const
+{
+    return std::find(m_loadedClasses.begin(), m_loadedClasses.end(), classKey) != m_loadedClasses.end();
 }
 
 const void* Archive::LoadedClass(uint32_t index) const

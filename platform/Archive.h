@@ -49,11 +49,27 @@ public:
     bool IsLoading() const { return !m_storing; }
 
     // ---- storing ----
-    void WriteByte(uint8_t value);
-    void WriteWord(uint16_t value);
-    void WriteDword(uint32_t value);
+    void WriteByte(uint8_t value) { WriteBytes(&value, 1); }
+    void WriteWord(uint16_t value)
+    {
+        const char b[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+        WriteBytes(b, 2);
+    }
+    void WriteDword(uint32_t value)
+    {
+        const char b[4] = {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
+                           static_cast<char>((value >> 16) & 0xFF), static_cast<char>(value >> 24)};
+        WriteBytes(b, 4);
+    }
     void WriteFloat(float value);
-    void WriteBytes(const void* data, size_t size);
+    void WriteBytes(const void* data, size_t size)
+    {
+        if (!m_storing)
+            RequireStoring();
+        if (m_growBytes && size > m_buffer.capacity() - m_buffer.size())
+            Grow(size);
+        m_buffer.append(static_cast<const char*>(data), size);
+    }
     // A 32-bit field as a WORD: its low 16 bits.
     void WriteWordOf(int field) { WriteWord(static_cast<uint16_t>(field & 0xFFFF)); }
     // A signed 32-bit field as its bit pattern.
@@ -73,9 +89,27 @@ public:
     void SetGrowBytes(size_t growBytes);
 
     // ---- loading ----
-    uint8_t ReadByte();
-    uint16_t ReadWord();
-    uint32_t ReadDword();
+    uint8_t ReadByte()
+    {
+        NeedLoading(1);
+        return m_data[m_pos++];
+    }
+    uint16_t ReadWord()
+    {
+        NeedLoading(2);
+        const uint16_t value = static_cast<uint16_t>(m_data[m_pos] | (m_data[m_pos + 1] << 8));
+        m_pos += 2;
+        return value;
+    }
+    uint32_t ReadDword()
+    {
+        NeedLoading(4);
+        const uint32_t value = static_cast<uint32_t>(m_data[m_pos]) | (static_cast<uint32_t>(m_data[m_pos + 1]) << 8) |
+                               (static_cast<uint32_t>(m_data[m_pos + 2]) << 16) |
+                               (static_cast<uint32_t>(m_data[m_pos + 3]) << 24);
+        m_pos += 4;
+        return value;
+    }
     float ReadFloat();
     void ReadBytes(void* out, size_t size);
     std::string ReadBytes(size_t size);
@@ -90,14 +124,33 @@ public:
     void SkipWords(int n);
     void Skip(size_t size);
 
+    // Loading: whether everything read so far is in the form a storing
+    // archive writes for the same values (shortest length prefixes, no flag
+    // bits beyond those read, zero skipped words). A record that takes its
+    // values in another form notes it with NoteAltered.
+    bool ReadExactly() const { return m_bExact; }
+    void NoteAltered() { m_bExact = false; }
+
     size_t Position() const { return m_pos; }
     size_t Size() const { return m_size; }
     size_t Remaining() const { return m_size - m_pos; }
     bool AtEnd() const { return m_pos == m_size; }
 
     // ---- both directions: a field read or written by the archive's mode ----
-    void Word(int& field);
-    void Dword(int& field);
+    void Word(int& field)
+    {
+        if (m_storing)
+            WriteWordOf(field);
+        else
+            field = ReadWordAsInt();
+    }
+    void Dword(int& field)
+    {
+        if (m_storing)
+            WriteInt32(field);
+        else
+            field = ReadInt32();
+    }
     void Float(float& field);
     void String(std::string& field);
     // A FLAGS WORD: bit i carries *bits[i]; a writer sets a bit from a field
@@ -113,12 +166,17 @@ public:
     uint32_t StoredIndex(const void* key) const;
     // Storing: gives the key the next index and returns it.
     uint32_t AddStored(const void* key);
+    // Storing: gives out the next index to something written once and
+    // never referred to again (no lookup finds it).
+    uint32_t AddUnreferenced() { return m_nextIndex++; }
     // Loading: adds an entry (a class record, or nullptr for an object) and
     // returns its index.
     uint32_t AddLoaded(const void* classKey);
     // Loading: the class record at an index, nullptr when the index names no
     // class (an object, index 0, or an index not given out yet).
     const void* LoadedClass(uint32_t index) const;
+    // Loading: whether a class record has been added already.
+    bool HasLoadedClass(const void* classKey) const;
     // The number of indices given out so far (either direction).
     uint32_t IndexCount() const { return m_nextIndex - 1; }
 
@@ -128,6 +186,15 @@ public:
 
 private:
     void Need(size_t size) const;
+    // A read of size bytes on a loading archive, checked against the end.
+    void NeedLoading(size_t size) const
+    {
+        if (m_storing)
+            RequireLoading();
+        if (size > m_size - m_pos)
+            Need(size);
+    }
+    void Grow(size_t size);
     void RequireStoring() const;
     void RequireLoading() const;
     uint32_t ReadStringLength();
@@ -139,8 +206,10 @@ private:
     size_t m_size = 0;
     size_t m_pos = 0;
     uint32_t m_nextIndex = 1;
+    bool m_bExact = true;
     std::unordered_map<const void*, uint32_t> m_storedMap;
     std::vector<const void*> m_loaded;    // entry i is index i + 1
+    std::vector<const void*> m_loadedClasses;   // each class record once
 };
 
 } // namespace velk

@@ -188,22 +188,48 @@ std::string FromUtf8(std::string_view utf8, int codePage)
     return out;
 }
 
-std::string ConvertCodePage(std::string_view text, int fromCodePage, int toCodePage)
+namespace {
+
+// What each byte of one code page becomes in another.
+using ByteMap = std::array<char, 256>;
+
+ByteMap BuildByteMap(int fromCodePage, int toCodePage)
 {
     const PageTable* from = Table(fromCodePage);
     const PageTable* to = Table(toCodePage);
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
-        unsigned char b = static_cast<unsigned char>(ch);
+    ByteMap map;
+    for (int b = 0; b < 256; ++b) {
         int32_t cp = from ? from->toUnicode[b] : (b < 0x80 ? b : -1);
         if (cp < 0 || !to) {
-            out += (cp >= 0 && cp < 0x80) ? static_cast<char>(cp) : '?';
+            map[b] = (cp >= 0 && cp < 0x80) ? static_cast<char>(cp) : '?';
             continue;
         }
         auto it = to->fromUnicode.find(cp);
-        out += it == to->fromUnicode.end() ? '?' : static_cast<char>(it->second);
+        map[b] = it == to->fromUnicode.end() ? '?' : static_cast<char>(it->second);
     }
+    return map;
+}
+
+const ByteMap& PairMap(int fromCodePage, int toCodePage)
+{
+    static std::mutex mutex;
+    static std::map<std::pair<int, int>, std::unique_ptr<ByteMap>> maps;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto& map = maps[{fromCodePage, toCodePage}];
+    if (!map)
+        map = std::make_unique<ByteMap>(BuildByteMap(fromCodePage, toCodePage));
+    return *map;
+}
+
+} // namespace
+
+std::string ConvertCodePage(std::string_view text, int fromCodePage, int toCodePage)
+{
+    // Both pages are single-byte: every byte converts on its own.
+    const ByteMap& map = PairMap(fromCodePage, toCodePage);
+    std::string out(text.size(), '\0');
+    for (size_t i = 0; i < text.size(); ++i)
+        out[i] = map[static_cast<unsigned char>(text[i])];
     return out;
 }
 

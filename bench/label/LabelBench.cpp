@@ -83,8 +83,12 @@ const std::string& LabelFile(int count)
     static int made = 0;
     if (made != count) {
         Setup();
+        // Made as the editor makes it: every change is a checkpoint, which
+        // marks the objects outside the label not printable before the save.
         CVelkDoc doc;
+        doc.OnNewDocument();
         Fill(doc, count);
+        doc.SetModifiedFlag(true);
         path = Folder() + "/label" + std::to_string(count) + ".vlk";
         doc.OnSaveDocument(path);
         made = count;

@@ -5,7 +5,9 @@
 
 #include "app/VelkApp.h"
 #include "barcode/BarCode.h"
+#include "platform/Archive.h"
 #include "port/PrinterPort.h"
+#include "raster/RasterImage.h"
 #include "tests/support/TestKit.h"
 
 #include <functional>
@@ -63,6 +65,28 @@ inline std::string S(const std::string& text)
 {
     // Texts below 255 characters: one length byte, then the bytes.
     return std::string(1, static_cast<char>(text.size())) + text;
+}
+
+// A symbol picture as text: its size, then every pixel as '.' (white), 'X'
+// (black) or 'g' (any other colour), row by row.
+inline std::string SymbolPixels(const CRasterImage& image)
+{
+    std::string out = std::to_string(image.GetWidth()) + "x" + std::to_string(image.GetHeight()) + ":";
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const RasterPixel p = image.GetPixel(x, y);
+            out += p == MakeRasterPixel(255, 255, 255) ? '.' : p == MakeRasterPixel(0, 0, 0) ? 'X' : 'g';
+        }
+    return out;
+}
+
+// The record of an object as a version-410 label file holds it.
+inline std::string StoredRecord(CVel& object)
+{
+    theApp.m_nSaveVersion = 410;
+    Archive ar;
+    object.Serialize(ar);
+    return ar.Bytes();
 }
 
 } // namespace velk::test

@@ -15,6 +15,8 @@
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using velk::Archive;
@@ -22,6 +24,8 @@ using velk::ArchiveException;
 using velk::test::CaptureFileOutput;
 using velk::test::Lines;
 using velk::test::S;
+using velk::test::StoredRecord;
+using velk::test::SymbolPixels;
 using velk::test::ScopedBarcodeApp;
 using velk::test::W;
 
@@ -45,10 +49,11 @@ AiElement Element(int row, int kind = AI_KIND_FIXED, int source = 0, int fieldNo
 }
 
 // Rows of the AI list: 1 is AI 01, 3 AI 10, 10 AI 21.
-std::unique_ptr<CGs1Databar> Object(int type, std::vector<AiElement> elements, std::vector<std::string> values,
-                                    int expA = 2, int orientation = 0, int expB = 2)
+template <class T = CGs1Databar>
+std::unique_ptr<T> Object(int type, std::vector<AiElement> elements, std::vector<std::string> values,
+                          int expA = 2, int orientation = 0, int expB = 2)
 {
-    auto g = std::make_unique<CGs1Databar>(1);
+    auto g = std::make_unique<T>(1);
     g->m_nType = type;
     g->m_elements = std::move(elements);
     g->m_values = std::move(values);
@@ -74,6 +79,18 @@ std::unique_ptr<CGs1Databar> Expanded(int expA = 2, int orientation = 0)
 {
     return Object(5, {Element(1), Element(3), Element(10)}, {"04012345678901", "LOT7", "S1"}, expA, orientation);
 }
+
+// An object that counts the bitmaps its encoder writes.
+class CountingDatabar : public CGs1Databar {
+public:
+    using CGs1Databar::CGs1Databar;
+    int EncodeSymbolFile(const char* text) override
+    {
+        ++encodings;
+        return CGs1Databar::EncodeSymbolFile(text);
+    }
+    int encodings = 0;
+};
 
 struct Decoded {
     bool valid = false;
@@ -644,6 +661,62 @@ TEST(Gs1DatabarRecord, LabelFileAndTheDocumentsReencoding)
         EXPECT_EQ(inside->m_image.GetPixel(1, 5), velk::MakeRasterPixel(0, 0, 0));
         EXPECT_EQ(outside->m_bNotPrintable, 1);
         EXPECT_EQ(outside->m_image.GetPixel(2, 5), velk::MakeRasterPixel(192, 192, 192));
+    }
+}
+
+// Writing the record asks for the symbol again: one that shows the same
+// writes no bitmap and keeps its picture; after a change the bitmap, the
+// extent, the record and the picture are those of an object built afresh
+// with the same values; the document's re-encoding of an object outside the
+// label writes no bitmap either while nothing changed.
+TEST(Gs1DatabarSymbol, WritingEncodesAgainOnlyWhatChanged)
+{
+    ScopedBarcodeApp app(14);
+    struct Change {
+        const char* what;
+        std::function<void(CGs1Databar&)> apply;
+        bool encodes;
+    } changes[] = {
+        {"data", [](CGs1Databar& g) { g.m_values[0] = "04012345678918"; g.BuildAiStrings(); }, true},
+        {"type", [](CGs1Databar& g) { g.m_nType = 1; }, true},
+        {"module width", [](CGs1Databar& g) { g.m_nExpA = 3; }, true},
+        {"orientation", [](CGs1Databar& g) { g.m_nOrientation = 1; }, false},
+        {"not printable", [](CGs1Databar& g) { g.m_bNotPrintable = 1; }, false},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        auto g = Object<CountingDatabar>(0, {Element(1)}, {"04012345678901"});
+        const std::string picture = SymbolPixels(g->m_image);
+        const int encodings = g->encodings;
+        const std::string record = StoredRecord(*g);
+        EXPECT_TRUE(StoredRecord(*g) == record);
+        EXPECT_EQ(g->encodings, encodings);
+        EXPECT_TRUE(SymbolPixels(g->m_image) == picture);
+        {
+            CVelkDoc doc;
+            doc.m_objects.AddTail(g.get());
+            g->m_rect.Offset(5000, 0);   // outside the label
+            doc.LabelBytes(410);
+            g->m_rect.Offset(-5000, 0);
+            doc.m_objects.RemoveTail();
+        }
+        EXPECT_EQ(g->encodings, encodings);
+        g->m_bNotPrintable = 0;
+
+        c.apply(*g);
+        StoredRecord(*g);   // the record written before the symbol is built again
+        const std::string changed = StoredRecord(*g);
+        auto fresh = Object<CountingDatabar>(0, {Element(1)}, {"04012345678901"});
+        c.apply(*fresh);
+        fresh->m_nElementCount = fresh->EncodeSymbolFile(fresh->m_strData.c_str()) + 1;
+        fresh->RenderSymbol();
+        EXPECT_TRUE(changed == StoredRecord(*fresh));
+        EXPECT_TRUE(g->m_symbolFile == fresh->m_symbolFile);
+        EXPECT_EQ(g->m_rect, fresh->m_rect);
+        EXPECT_TRUE(SymbolPixels(g->m_image) == SymbolPixels(fresh->m_image));
+        EXPECT_FALSE(SymbolPixels(g->m_image) == picture);
+        EXPECT_EQ(g->m_nElementCount, fresh->m_nElementCount);
+        EXPECT_EQ(g->encodings, encodings + (c.encodes ? 1 : 0));
     }
 }
 

@@ -15,6 +15,8 @@
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using velk::Archive;
@@ -22,6 +24,8 @@ using velk::ArchiveException;
 using velk::test::CaptureFileOutput;
 using velk::test::Lines;
 using velk::test::S;
+using velk::test::StoredRecord;
+using velk::test::SymbolPixels;
 using velk::test::ScopedBarcodeApp;
 using velk::test::W;
 
@@ -45,10 +49,11 @@ AiElement Element(int row, int kind = AI_KIND_FIXED, int source = 0, int fieldNo
 }
 
 // An object at (100, 200) with its elements, values and names.
-std::unique_ptr<CUccEan128> Object(std::vector<AiElement> elements, std::vector<std::string> values, int exp = 2,
-                                   int orientation = 0)
+template <class T = CUccEan128>
+std::unique_ptr<T> Object(std::vector<AiElement> elements, std::vector<std::string> values, int exp = 2,
+                          int orientation = 0)
 {
-    auto u = std::make_unique<CUccEan128>(1);
+    auto u = std::make_unique<T>(1);
     u->m_elements = std::move(elements);
     u->m_values = std::move(values);
     u->m_specs.assign(u->m_elements.size(), "");
@@ -65,6 +70,59 @@ std::unique_ptr<CUccEan128> Object(std::vector<AiElement> elements, std::vector<
 std::unique_ptr<CUccEan128> Gtin(int exp = 2, int orientation = 0)
 {
     return Object({Element(1)}, {"04012345678901"}, exp, orientation);
+}
+
+// An object that counts its encodings.
+class CountingUcc : public CUccEan128 {
+public:
+    using CUccEan128::CUccEan128;
+    int EncodeElements(const std::string& data) override
+    {
+        ++encodings;
+        return CUccEan128::EncodeElements(data);
+    }
+    int encodings = 0;
+};
+
+// Writing the record asks for the symbol again: one that shows the same is
+// not encoded again and keeps its picture; after a change the record and
+// the picture are those of an object built afresh with the same values.
+TEST(UccEan128Symbol, WritingEncodesAgainOnlyWhatChanged)
+{
+    ScopedBarcodeApp app(14);
+    struct Change {
+        const char* what;
+        std::function<void(CUccEan128&)> apply;
+    } changes[] = {
+        {"data", [](CUccEan128& u) { u.m_values[0] = "04012345678918"; u.BuildAiStrings(); }},
+        {"exp", [](CUccEan128& u) { u.m_nExp = 3; }},
+        {"orientation", [](CUccEan128& u) { u.m_nOrientation = 2; }},
+        {"readable", [](CUccEan128& u) { u.m_bReadable = 0; }},
+        {"width", [](CUccEan128& u) { u.m_rect.right += 40; }},
+        {"not printable", [](CUccEan128& u) { u.m_bNotPrintable = 1; }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        auto u = Object<CountingUcc>({Element(1)}, {"04012345678901"});
+        const std::string picture = SymbolPixels(u->m_image);
+        const int encodings = u->encodings;
+        const std::string record = StoredRecord(*u);
+        EXPECT_TRUE(StoredRecord(*u) == record);
+        EXPECT_EQ(u->encodings, encodings);
+        EXPECT_TRUE(SymbolPixels(u->m_image) == picture);
+
+        c.apply(*u);
+        const std::string changed = StoredRecord(*u);
+        auto fresh = Object<CountingUcc>({Element(1)}, {"04012345678901"});
+        c.apply(*fresh);
+        fresh->RebuildSymbol();
+        EXPECT_TRUE(changed == StoredRecord(*fresh));
+        EXPECT_TRUE(SymbolPixels(u->m_image) == SymbolPixels(fresh->m_image));
+        EXPECT_FALSE(SymbolPixels(u->m_image) == picture);
+        EXPECT_EQ(u->m_nElementCount, fresh->m_nElementCount);
+        EXPECT_EQ(u->m_nTextStep, fresh->m_nTextStep);
+        EXPECT_EQ(u->encodings, encodings + (std::string(c.what) == "data" ? 1 : 0));
+    }
 }
 
 TEST(UccEan128Symbol, WidthsAndCodeSets)

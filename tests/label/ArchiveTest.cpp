@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using labeltest::FieldList;
@@ -92,6 +94,46 @@ TEST(Archive, CountForms)
     EXPECT_EQ(in.ReadCount(), 3u);
     EXPECT_EQ(in.ReadCount(), 65534u);
     EXPECT_EQ(in.ReadCount(), 65535u);
+}
+
+// A loading archive tells whether every value came in the form a storing
+// archive writes for it: the shortest length prefix, no flag bits beyond
+// those read, zeros in what is skipped.
+TEST(Archive, ReadExactlyOnlyForTheFormsAWriterMakes)
+{
+    int a = 0, b = 0;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::function<void(Archive&)> read;
+        bool exact;
+    } cases[] = {
+        {"short string", "\x03" "abc", [](Archive& in) { std::string t; in.String(t); }, true},
+        {"short string in the WORD form", std::string("\xFF\x03\x00" "abc", 6),
+         [](Archive& in) { std::string t; in.String(t); }, false},
+        {"string of 255 in the WORD form", std::string("\xFF\xFF\x00", 3) + std::string(255, 'x'),
+         [](Archive& in) { in.ReadString(); }, true},
+        {"short string in the DWORD form", std::string("\xFF\xFF\xFF\x02\x00\x00\x00" "ab", 9),
+         [](Archive& in) { in.ReadString(); }, false},
+        {"string of 16-bit units", std::string("\xFF\xFE\xFF\x01" "A\x00", 6), [](Archive& in) { in.ReadString(); },
+         false},
+        {"count", std::string("\x03\x00", 2), [](Archive& in) { in.ReadCount(); }, true},
+        {"small count in the DWORD form", std::string("\xFF\xFF\x03\x00\x00\x00", 6),
+         [](Archive& in) { in.ReadCount(); }, false},
+        {"flags read", std::string("\x03\x00", 2), [&](Archive& in) { in.ReadFlags({&a, &b}); }, true},
+        {"flag bit beyond those read", std::string("\x04\x00", 2), [&](Archive& in) { in.ReadFlags({&a, &b}); },
+         false},
+        {"flag bit of a skipped entry", std::string("\x02\x00", 2), [&](Archive& in) { in.ReadFlags({&a, nullptr}); },
+         false},
+        {"zero words skipped", std::string("\x00\x00\x00\x00", 4), [](Archive& in) { in.SkipWords(2); }, true},
+        {"skipped word not zero", std::string("\x00\x00\x00\x01", 4), [](Archive& in) { in.SkipWords(2); }, false},
+    };
+    for (const Case& c : cases) {
+        Archive in(c.bytes.data(), c.bytes.size());
+        c.read(in);
+        EXPECT_TRUE(in.AtEnd()) << c.what;
+        EXPECT_EQ(in.ReadExactly(), c.exact) << c.what;
+    }
 }
 
 TEST(Archive, ReadsPastTheEndAreRefused)

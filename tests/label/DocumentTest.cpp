@@ -7,6 +7,7 @@
 #include "tests/support/TestKit.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -314,29 +315,67 @@ TEST_F(Document, UndoSnapshotsKeepEveryFieldAfterSaveAsAnOlderVersion)
 
 // The first undo after opening comes back to the label as it was opened,
 // also when the file was of an older version and made for another model
-// (read, rescaled, and so no longer what the file holds).
+// (read, rescaled, and so no longer what the file holds). A file that holds
+// just what a snapshot would is taken as the first snapshot; any other is
+// written again, its texts measured a second time.
 TEST_F(Document, TheFirstUndoAfterOpeningRestoresTheOpenedLabel)
 {
+    struct Case {
+        const char* what;
+        int version;
+        int modelAtOpen;
+        bool checkpointBeforeSave;   // the box outside is marked in the file
+        int patchAt;                 // a byte set to 1 after saving (-1: none)
+        bool fileIsSnapshot;
+    };
+    const Case cases[] = {
+        {"current file", 410, 12, true, -1, true},
+        {"object outside not marked in the file", 410, 12, false, -1, false},
+        {"reserved word not zero", 410, 12, true, 96, false},
+        {"label flag bit that is not read", 410, 12, true, 33, false},
+        {"file for another model", 410, 9, true, -1, false},
+        {"older version for another model", 370, 9, true, -1, false},
+    };
     const std::string folder = velk::test::NewTempFolder("undo-open");
-    for (const int version : {410, 370}) {
-        SCOPED_TRACE(version);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         theApp.m_printer.Model = 12;
-        const std::string path = folder + "/l" + std::to_string(version) + ".vlk";
+        const std::string path = folder + "/label.vlk";
         {
             CVelkDoc doc;
             doc.OnNewDocument();
             doc.AddObject(NewObject("CText", Rect(60, 60, 120, 80), 2, 0, "TEXT001"));
             doc.AddObject(NewObject("CBarCode", Rect(50, 100, 150, 190), 0, 0, "BARCODE002"));
             doc.AddObject(NewObject("CBox", Rect(5000, 5000, 5100, 5100), 0, 0, "outside"));
-            doc.m_nDocSaveVersion = version;
+            if (c.checkpointBeforeSave)
+                doc.SetModifiedFlag(true);
+            doc.m_nDocSaveVersion = c.version;
             ASSERT_TRUE(doc.OnSaveDocument(path));
         }
-        theApp.m_printer.Model = version == 410 ? 12 : 9;
+        std::string file = velk::test::ReadFile(path);
+        if (c.patchAt >= 0) {
+            ASSERT_EQ(file[c.patchAt], 0);
+            file[c.patchAt] = 1;
+            velk::test::WriteFile(path, file);
+        }
+        theApp.m_printer.Model = c.modelAtOpen;
         CVelkDoc doc;
         messages.Clear();
         ASSERT_TRUE(doc.OnOpenDocument(path));
         const size_t shown = messages.shown.size();
+        // Measured when read, and again only when the snapshot was written.
+        CTestObject* text = nullptr;
+        for (CVel* o : doc.m_objects)
+            if (o->m_strName == "TEXT001")
+                text = static_cast<CTestObject*>(o);
+        ASSERT_NE(text, nullptr);
+        const auto measured = std::count(text->m_calls.begin(), text->m_calls.end(), std::string("Scale 1,1"));
+        EXPECT_EQ(measured == 1, c.fileIsSnapshot) << measured;
         const std::string opened = doc.LabelBytes(410);
+        ASSERT_EQ(doc.UndoCount(), 1u);
+        EXPECT_TRUE(doc.m_undoList.front() == opened);
+        EXPECT_EQ(doc.m_undoList.front() == file, c.fileIsSnapshot);
+
         doc.m_objects.GetHead()->m_rect.Offset(7, 7);
         doc.m_nSpeed = 33;
         doc.SetModifiedFlag(true);

@@ -26,6 +26,7 @@ public:
 
     const VelClassInfo* GetRuntimeClass() const override { return m_class; }
     void Serialize(velk::Archive& ar) override;
+    bool NotesAlteredValues() const override { return true; }
     int GetType() override { return m_type; }
     bool IsVariable() override;
     bool IsKeyboardVariable() override { return IsDataObjectType(m_type) && m_nDataKind == DATA_VARIABLE && m_nSource == 0; }
