@@ -6,6 +6,7 @@
 // The ratios to watch: BM_OpenLabel / BM_ReadLabelBytes and BM_SaveLabel /
 // BM_WriteLabelBytes, each at most 10 at 10,000 objects.
 #include "app/VelkApp.h"
+#include "bench/TempFolder.h"
 #include "barcode/BarCode.h"
 #include "label/Text.h"
 #include "label/VelkDoc.h"
@@ -34,12 +35,9 @@ void Setup()
 
 std::string Folder()
 {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/velk-bench-label-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
-    }();
-    return folder;
+    // Removed with the label files when the run ends.
+    static const velk::bench::TempFolder folder("velk-bench-label-");
+    return folder.Path();
 }
 
 // Object i of a label: a text, a barcode or a box, spread over the label.
