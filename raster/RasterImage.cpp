@@ -85,7 +85,7 @@ CRasterImage& CRasterImage::operator=(const CRasterImage& other)
         m_nStride = other.m_nStride;
         m_nBytesPerPixel = other.m_nBytesPerPixel;
         m_nPaletteEntries = other.m_nPaletteEntries;
-        std::copy(std::begin(other.m_palette), std::end(other.m_palette), std::begin(m_palette));
+        m_palette = other.m_palette;
         m_interpolation = other.m_interpolation;
     }
     m_hsiMode = other.m_hsiMode;
@@ -113,14 +113,14 @@ void CRasterImage::MoveFrom(CRasterImage& o) noexcept
     m_fileHeader = o.m_fileHeader;
     m_infoHeader = o.m_infoHeader;
     m_nPaletteEntries = o.m_nPaletteEntries;
-    std::copy(std::begin(o.m_palette), std::end(o.m_palette), std::begin(m_palette));
+    m_palette = std::move(o.m_palette);
     m_nStride = o.m_nStride;
     m_nBytesPerPixel = o.m_nBytesPerPixel;
     m_nDataSize = std::exchange(o.m_nDataSize, 0);
     m_pBits = std::exchange(o.m_pBits, nullptr);
     m_interpolation = o.m_interpolation;
     m_hsiMode = o.m_hsiMode;
-    std::copy(std::begin(o.m_firePalette), std::end(o.m_firePalette), std::begin(m_firePalette));
+    m_firePalette = std::move(o.m_firePalette);
     m_pFireIntensity = std::exchange(o.m_pFireIntensity, nullptr);
     m_pFireBackground = std::exchange(o.m_pFireBackground, nullptr);
     m_pWaterHeightA = std::exchange(o.m_pWaterHeightA, nullptr);
@@ -194,7 +194,7 @@ int CRasterImage::CopyFrom(const CRasterImage& source)
     std::memcpy(m_pBits, source.m_pBits, m_nDataSize);
     m_nPaletteEntries = source.m_nPaletteEntries;
     const int entries = std::clamp(m_nPaletteEntries, 0, 256);
-    std::copy(source.m_palette, source.m_palette + entries, m_palette);
+    m_palette.CopyFirst(source.m_palette, static_cast<size_t>(entries));
     m_interpolation = source.m_interpolation;
     return static_cast<int>(m_nDataSize);
 }

@@ -9,6 +9,7 @@
 
 #include "platform/Geometry.h"
 #include "raster/RasterTypes.h"
+#include "raster/RgbTable.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -284,7 +285,7 @@ public:
     BitmapFileHeader m_fileHeader;
     BitmapInfoHeader m_infoHeader;
     int32_t m_nPaletteEntries = 0;
-    RgbQuad m_palette[256];
+    RgbTable m_palette;
     int32_t m_nStride = 0;
     int32_t m_nBytesPerPixel = 0;
     uint32_t m_nDataSize = 0;
@@ -293,7 +294,7 @@ public:
     int32_t m_hsiMode = 0;                 // 1 while the pixels hold hue, saturation, intensity
 
     // State of the animated effects, all owned.
-    RgbQuad m_firePalette[256];
+    RgbTable m_firePalette;
     uint8_t* m_pFireIntensity = nullptr;
     CRasterImage* m_pFireBackground = nullptr;
     int32_t* m_pWaterHeightA = nullptr;
