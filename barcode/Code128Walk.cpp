@@ -167,6 +167,7 @@ void AppendCode128Runs(const Code128Symbols& symbols, std::vector<unsigned char>
     };
     if (!symbols.valid)
         return;
+    runs.reserve(runs.size() + 6 * symbols.values.size() + 7);
     for (int v : symbols.values)
         append(Code128Pattern(v));
     append(kPatterns[C128_STOP]);

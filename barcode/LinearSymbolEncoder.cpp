@@ -41,6 +41,7 @@ Elements Industrial2of5(const std::string& data, int W, int N)
     if (!AllDigits(data, data.size()))
         return {};
     Elements e;
+    e.reserve(11 + 10 * data.size());
     Push(e, {W, N, W, N, N, N});
     for (char c : data)
         for (const char* p = k2of5[c - '0']; *p; ++p)
@@ -56,6 +57,7 @@ Elements Interleaved2of5(std::string data, int W, int N)
     if (data.size() % 2 == 1)
         data.insert(0, 1, '0');
     Elements e;
+    e.reserve(7 + 10 * (data.size() / 2));
     Push(e, {N, N, N, N});
     for (size_t i = 0; i + 1 < data.size(); i += 2) {
         const char* bars = k2of5[data[i] - '0'];
@@ -96,6 +98,7 @@ void PushDigit(Elements& e, char digit, char set)
 Elements Ean13(const std::string& d)
 {
     Elements e;
+    e.reserve(59 + 32);   // room for an add-on of 5
     Push(e, {1, 1, 1});
     const char* parity = kEan13Parity[d[0] - '0'];
     for (int i = 1; i <= 6; ++i)
@@ -111,6 +114,7 @@ Elements Ean13(const std::string& d)
 Elements TwoHalves(const std::string& d, size_t half)
 {
     Elements e;
+    e.reserve(11 + 8 * half);
     Push(e, {1, 1, 1});
     for (size_t i = 0; i < half; ++i)
         PushDigit(e, d[i], 'A');
@@ -140,6 +144,7 @@ Elements UpcE(const std::string& d)
 {
     const int check = CalcGs1CheckDigit(UpcEExpanded(d));
     Elements e;
+    e.reserve(33);
     Push(e, {1, 1, 1});
     for (int i = 0; i < 6; ++i)
         PushDigit(e, d[static_cast<size_t>(i)], kUpcEParity[check][i]);
@@ -199,6 +204,7 @@ void PushCode39(Elements& e, int index, int W, int N)
 Elements Code39(const std::string& text, char startStop, int W, int N)
 {
     Elements e;
+    e.reserve(10 * (text.size() + 2));
     PushCode39(e, Code39Index(startStop), W, N);
     e.push_back(static_cast<unsigned char>(N));
     for (char c : text) {
@@ -323,6 +329,7 @@ char CodabarMod11(const std::string& data)
 Elements Codabar(const std::string& data, char start, char stop, int W, int N)
 {
     Elements e;
+    e.reserve(8 * (data.size() + 2));
     auto push = [&](int index) {
         for (const char* p = kCodabar[index]; *p; ++p)
             e.push_back(static_cast<unsigned char>(*p == '1' ? W : N));
@@ -408,6 +415,7 @@ Elements Code93(const std::string& data)
     text += Code93Check(text, 20);
     text += Code93Check(text, 15);
     Elements e;
+    e.reserve(13 + 6 * text.size());
     Push(e, {1, 1, 1, 1, 4, 1});
     for (char c : text)
         for (const char* p = kCode93[Code93Value(c)]; *p; ++p)
