@@ -53,8 +53,6 @@ public:
             (*this)[i] = other[i];
     }
 
-    bool IsWritten() const { return m_entries != nullptr; }
-
 private:
     std::unique_ptr<RgbQuad[]> m_entries;
 };
